@@ -1,0 +1,27 @@
+# make run  — install what is missing, build, create the database if needed, start
+# make test — install what is missing, build, run every test
+BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
+DB := $(BUILD)/bin/data/adjt.mdb
+
+.PHONY: run test build deps format clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake --build $(BUILD)
+
+run: build
+	@test -f $(DB) || $(BUILD)/bin/qinghe_newdb $(DB)
+	@cd $(BUILD)/bin && ./qinghe
+
+test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf $(BUILD)

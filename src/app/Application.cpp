@@ -1,0 +1,34 @@
+#include "app/Application.h"
+
+#include "common/Prompts.h"
+#include "store/DbError.h"
+
+#include <exception>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("qinghe"));
+    setApplicationDisplayName(QStringLiteral("青禾人事档案管理"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+void Application::reportCurrentException() {
+    QString text;
+    try {
+        throw;
+    } catch (const store::DbError& e) {
+        text = e.text();
+    } catch (const std::exception& e) {
+        text = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        text = QStringLiteral("未知错误");
+    }
+    Prompts::current().error(text);
+}

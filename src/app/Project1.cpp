@@ -1,0 +1,23 @@
+// Program entry: the main window runs its creation (database, login), then the
+// message loop runs until it closes.
+#include "app/Application.h"
+#include "app/QtPrompts.h"
+#include "app/Umain.h"
+
+#include <QFont>
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(13);
+    app.setFont(font);
+
+    QtPrompts prompts;
+    Prompts::install(&prompts);
+
+    TForm_Main main;
+    if (!main.Create())
+        return 0;
+    main.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,255 @@
+#include "app/Umain.h"
+
+#include "app/Application.h"
+#include "app/IconList.h"
+#include "app/StatusLine.h"
+#include "common/ProgramFolder.h"
+#include "common/Prompts.h"
+#include "store/Database.h"
+#include "store/DeptStore.h"
+#include "store/EmployeeColumns.h"
+#include "store/EmployeeListModel.h"
+#include "store/SystemSettings.h"
+#include "users/UFirstPassword.h"
+#include "users/UUserLogin.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kDeptIdRole = Qt::UserRole;
+constexpr int kDeptLevelRole = Qt::UserRole + 1;
+} // namespace
+
+TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("TForm_Main"));
+    setWindowTitle(QStringLiteral("人事档案管理软件"));
+    resize(800, 566);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    buildLayout();
+}
+
+TForm_Main::~TForm_Main() {
+    // The list reads through the connection: drop it first.
+    if (DBGridEhEmployee)
+        DBGridEhEmployee->setModel(nullptr);
+    delete ADOQDBGrid;
+    ADOQDBGrid = nullptr;
+}
+
+void TForm_Main::buildLayout() {
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(ToolBar1);
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* body = new QHBoxLayout;
+    body->setSpacing(2);
+    outer->addLayout(body, 1);
+
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
+    dept_Tree = new QTreeWidget(central);
+    dept_Tree->setObjectName(QStringLiteral("dept_Tree"));
+    dept_Tree->setFixedWidth(217);
+    dept_Tree->setHeaderHidden(true);
+    dept_Tree->setIndentation(20);
+    dept_Tree->setToolTip(QStringLiteral("公司部门列表"));
+    left->addWidget(dept_Tree, 1);
+
+    GroupBox1 = new QGroupBox(central);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setFixedSize(217, 126);
+    auto* search = new QVBoxLayout(GroupBox1);
+    Label1 = new QLabel(QStringLiteral("查询方式："), GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ComboBox1 = new QComboBox(GroupBox1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setToolTip(QStringLiteral("先选择查询的方式，再输入你要查询的字"));
+    BBSeach = new QPushButton(QStringLiteral("查找"), GroupBox1);
+    BBSeach->setObjectName(QStringLiteral("BBSeach"));
+    search->addWidget(Label1);
+    search->addWidget(ComboBox1);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Edit1, 1);
+    row->addWidget(BBSeach);
+    search->addLayout(row);
+    left->addWidget(GroupBox1);
+    body->addLayout(left);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(2);
+    DBGridEhEmployee = new QTableView(central);
+    DBGridEhEmployee->setObjectName(QStringLiteral("DBGridEhEmployee"));
+    DBGridEhEmployee->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEhEmployee->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEhEmployee->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEhEmployee->verticalHeader()->setDefaultSectionSize(18);
+    DBGridEhEmployee->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGridEhEmployee->verticalHeader()->setMinimumSectionSize(18);
+    DBGridEhEmployee->verticalHeader()->hide();
+    DBGridEhEmployee->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DBGridEhEmployee->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGridEhEmployee->horizontalHeader()->setHighlightSections(false);
+    DBGridEhEmployee->setAlternatingRowColors(true);
+    DBGridEhEmployee->setContextMenuPolicy(Qt::CustomContextMenu);
+    right->addWidget(DBGridEhEmployee, 1);
+
+    Label2 = new QLabel(central);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFixedWidth(380);
+    right->addWidget(Label2);
+    body->addLayout(right, 1);
+
+    StatusBar1 = new StatusLine(central);
+    outer->addWidget(StatusBar1);
+    setCentralWidget(central);
+}
+
+bool TForm_Main::Create() {
+    AppPath = ProgramFolder::path() + QLatin1Char('/');
+    CurFirstDept.clear();
+    CurSecondDept.clear();
+
+    try {
+        m_db = store::Database::open(ProgramFolder::databasePath());
+    } catch (const store::DbError&) {
+        Prompts::current().beep();
+        Prompts::current().message(QStringLiteral("数据库连接失败，程序即将关闭"));
+        return false;
+    }
+
+    ADOQDBGrid = new store::EmployeeListModel(*m_db, this);
+    ADOQDBGrid->setObjectName(QStringLiteral("ADOQDBGrid"));
+    DBGridEhEmployee->setModel(ADOQDBGrid);
+    const auto& columns = store::employeeGridColumns();
+    for (int i = 0; i < int(columns.size()); ++i)
+        DBGridEhEmployee->setColumnWidth(i, columns[size_t(i)].width);
+
+    // A new database has an admin without a password: have it chosen first.
+    if (TForm_FirstPassword::needed(*m_db)) {
+        TForm_FirstPassword first(*m_db, this);
+        if (first.exec() != QDialog::Accepted)
+            return false;
+    }
+
+    {
+        TForm_UserLogin login(*m_db, this);
+        if (login.exec() != QDialog::Accepted || !login.LoginOK)
+            return false;
+        CurrentUser = login.LoginUser;
+    }
+
+    StartClock();
+    DisableRecordCommands();
+
+    try {
+        setWindowTitle(store::SystemSettings::load(*m_db).systemName);
+    } catch (...) {
+        Application::reportCurrentException();
+    }
+
+    ComboBox1->clear();
+    ComboBox1->addItems({QStringLiteral("按职工编号 查询"), QStringLiteral("按姓名模糊查询")});
+    ComboBox1->setEditText(QStringLiteral("按工号查询"));
+    return true;
+}
+
+void TForm_Main::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shown && m_db) {
+        m_shown = true;
+        FormShowRefresh();
+    }
+}
+
+void TForm_Main::FormShowRefresh() {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    try {
+        BuildDeptTree();
+    } catch (...) {
+        Application::reportCurrentException();
+    }
+    try {
+        ADOQDBGrid->open(store::EmployeeQuery::all());
+    } catch (...) {
+        Application::reportCurrentException();
+    }
+    setCountLine(QStringLiteral("本单位现总共有　%1　位职工").arg(ADOQDBGrid->rowCount()));
+    StatusBar1->setPanelText(0, QStringLiteral("青禾人事档案管理"));
+    StatusBar1->setPanelText(2, QStringLiteral("当前用户：") + CurrentUser);
+    StatusBar1->setPanelText(4, QStringLiteral("当前公司： ") + CompanyName);
+    StatusBar1->setPanelText(5, QStringLiteral("载入程序耗时： %1 毫秒").arg(ElapsedMs()));
+}
+
+void TForm_Main::setCountLine(const QString& text) { Label2->setText(text); }
+
+void TForm_Main::StartClock() {
+    if (!m_clock.isValid())
+        m_clock.start();
+    m_clockStart = m_clock.elapsed();
+}
+
+qint64 TForm_Main::ElapsedMs() {
+    if (!m_clock.isValid())
+        m_clock.start();
+    return m_clock.elapsed() - m_clockStart;
+}
+
+void TForm_Main::BuildDeptTree() {
+    dept_Tree->clear();
+    CompanyName = store::SystemSettings::load(*m_db).corpName;
+    auto* root = new QTreeWidgetItem(dept_Tree, {CompanyName});
+    root->setIcon(0, IconList::icon(59));
+
+    const QVector<store::Dept> depts = store::DeptStore(*m_db).all();
+    for (const store::Dept& first : depts) {
+        if (!first.firstLevel)
+            continue;
+        auto* node = new QTreeWidgetItem(root, {first.name});
+        node->setData(0, kDeptIdRole, first.id);
+        node->setData(0, kDeptLevelRole, 0);
+        node->setIcon(0, IconList::icon(48));
+        for (const store::Dept& second : depts) {
+            // A second-level row hangs below its first-level parent only.
+            if (second.firstLevel || second.upId != first.id)
+                continue;
+            auto* child = new QTreeWidgetItem(node, {second.name});
+            child->setData(0, kDeptIdRole, second.id);
+            child->setData(0, kDeptLevelRole, 1);
+            child->setIcon(0, IconList::icon(51));
+        }
+    }
+    root->setExpanded(true);
+}
+
+void TForm_Main::DisableRecordCommands() {
+    for (const auto& [action, alwaysEnabled] : m_recordCommands)
+        action->setEnabled(alwaysEnabled);
+}
+
+void TForm_Main::EnableRecordCommands() {
+    for (const auto& [action, alwaysEnabled] : m_recordCommands)
+        action->setEnabled(true);
+}

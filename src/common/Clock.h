@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+// "Today" and "now" for the whole program; tests fix them.
+namespace Clock {
+
+QDateTime now();
+QDate today();
+
+// Fixes the clock at a moment; an invalid QDateTime returns it to the system clock.
+void setFixed(const QDateTime& moment);
+
+} // namespace Clock

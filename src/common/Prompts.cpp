@@ -1,0 +1,15 @@
+#include "common/Prompts.h"
+
+#include <QtGlobal>
+
+namespace {
+Prompts* g_prompts = nullptr;
+}
+
+Prompts& Prompts::current() {
+    if (!g_prompts)
+        qFatal("No Prompts installed");
+    return *g_prompts;
+}
+
+void Prompts::install(Prompts* prompts) { g_prompts = prompts; }

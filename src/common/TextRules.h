@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+// Byte lengths and encodings of entered text, and the yyyy-mm-dd date texts.
+namespace TextRules {
+
+// Bytes of the GBK form of text after trimming leading and trailing blanks
+// (a Chinese character counts two).
+int gbkLength(const QString& text);
+
+// Text in GBK; characters GBK lacks are encoded as GB18030, which equals GBK
+// for every GBK character, so nothing is silently replaced.
+QByteArray toGbk(const QString& text);
+QString fromGbk(const QByteArray& bytes);
+
+// Ten-character date text "yyyy-mm-dd"; an invalid date gives an empty text.
+QString dateText(const QDate& date);
+// Reads a "yyyy-mm-dd" text (year, month, day; one-digit month or day accepted);
+// anything else gives an invalid date.
+QDate parseDateText(const QString& text);
+
+} // namespace TextRules

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/DbError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace store {
+
+// The one connection to the database file. Every statement goes through exec(),
+// which binds the values and turns a failure into a DbError.
+class Database {
+public:
+    // Opens an existing database file. Throws DbError when the file is missing,
+    // is not a database, or lacks one of the program's tables. Never creates a file.
+    static std::unique_ptr<Database> open(const QString& path);
+
+    // Creates a fresh database with the content of a new installation. An empty
+    // admin password leaves admin without one, so the first start asks for it.
+    // Fails if the file exists already.
+    static void create(const QString& path, const QString& adminPassword = {});
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return m_path; }
+
+    // Runs one statement with positional parameters ("?") and returns the
+    // active query, positioned before the first row.
+    QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
+
+    // Runs work in one transaction: committed when it returns, rolled back when it
+    // throws (the exception is passed on).
+    void transaction(const std::function<void()>& work);
+
+    QSqlDatabase connection() const;
+    sqlite3* rawHandle() const;
+
+private:
+    explicit Database(const QString& path, const QString& connectionName);
+    QString m_path;
+    QString m_connectionName;
+    int m_transactionDepth = 0;
+};
+
+} // namespace store

@@ -1,0 +1,37 @@
+#include "store/PrepSetStore.h"
+
+#include "store/Database.h"
+
+namespace store {
+
+QStringList PrepSetStore::names(int category) const {
+    QStringList result;
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT set_name FROM PrepSet WHERE set_id = ? ORDER BY rowid"), {category});
+    while (q.next())
+        result << q.value(0).toString();
+    return result;
+}
+
+bool PrepSetStore::exists(int category, const QString& name) const {
+    return m_db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM PrepSet WHERE set_id = ? AND set_name = ?"),
+                {category, name})
+        .toInt() > 0;
+}
+
+void PrepSetStore::add(int category, const QString& name) {
+    m_db.exec(QStringLiteral("INSERT INTO PrepSet (set_id, set_name) VALUES (?, ?)"),
+              {category, name});
+}
+
+void PrepSetStore::remove(int category, const QString& name) {
+    m_db.exec(QStringLiteral("DELETE FROM PrepSet WHERE set_id = ? AND set_name = ?"),
+              {category, name});
+}
+
+void PrepSetStore::clear(int category) {
+    m_db.exec(QStringLiteral("DELETE FROM PrepSet WHERE set_id = ?"), {category});
+}
+
+} // namespace store

@@ -1,0 +1,33 @@
+#include "store/SystemSettings.h"
+
+#include "store/Database.h"
+
+namespace store {
+
+SystemSettings SystemSettings::load(const Database& db) {
+    QSqlQuery q = db.exec(QStringLiteral(
+        "SELECT systemname, CorpName, Employee_number, EndEmployee_id, show_outemployee, "
+        "show_login, autoset FROM systemSet ORDER BY rowid LIMIT 1"));
+    if (!q.next())
+        throw DbError(QStringLiteral("系统设置表中没有记录"));
+    SystemSettings s;
+    s.systemName = q.value(0).toString();
+    s.corpName = q.value(1).toString();
+    s.employeeNumberWidth = q.value(2).toInt();
+    s.endEmployeeId = q.value(3).toLongLong();
+    s.showOutEmployee = q.value(4).toBool();
+    s.showLogin = q.value(5).toBool();
+    s.autoSet = q.value(6).toBool();
+    return s;
+}
+
+void SystemSettings::save(const Database& db) const {
+    db.exec(QStringLiteral("UPDATE systemSet SET systemname = ?, CorpName = ?, "
+                           "Employee_number = ?, EndEmployee_id = ?, show_outemployee = ?, "
+                           "show_login = ?, autoset = ? "
+                           "WHERE rowid = (SELECT rowid FROM systemSet ORDER BY rowid LIMIT 1)"),
+            {systemName, corpName, employeeNumberWidth, endEmployeeId, int(showOutEmployee),
+             int(showLogin), int(autoSet)});
+}
+
+} // namespace store

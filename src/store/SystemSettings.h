@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+class Database;
+
+// The one row of systemSet.
+struct SystemSettings {
+    QString systemName;
+    QString corpName;
+    int employeeNumberWidth = 6; // Employee_number
+    qint64 endEmployeeId = 0;    // EndEmployee_id
+    bool showOutEmployee = false;
+    bool showLogin = false; // holds the "new employee in current department" option
+    bool autoSet = false;   // holds the "show login at start" option
+
+    // Reads the first row. Throws DbError when the table cannot be read or is empty.
+    static SystemSettings load(const Database& db);
+    // Writes every field into the first row.
+    void save(const Database& db) const;
+};
+
+} // namespace store

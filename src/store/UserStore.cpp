@@ -1,0 +1,70 @@
+#include "store/UserStore.h"
+
+#include "store/Database.h"
+#include "users/PasswordHash.h"
+
+namespace store {
+
+QStringList UserStore::names() const {
+    QStringList result;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT User_Name FROM TabUser ORDER BY rowid"));
+    while (q.next())
+        result << q.value(0).toString();
+    return result;
+}
+
+std::optional<QString> UserStore::firstPasswordHash(const QString& name) const {
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT User_PassWord FROM TabUser WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
+        {name});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toString();
+}
+
+void UserStore::add(const QString& name, const QString& password) {
+    m_db.exec(QStringLiteral("INSERT INTO TabUser (User_Name, User_PassWord, user_leave, "
+                             "User_FieldList, User_Fieldsql) VALUES (?, ?, '1', '', '')"),
+              {name, users::hashPassword(password)});
+}
+
+bool UserStore::updateFirst(const QString& oldName, const QString& newName,
+                            const QString& password) {
+    const QVariant rowid = m_db.scalar(
+        QStringLiteral("SELECT rowid FROM TabUser WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
+        {oldName});
+    if (!rowid.isValid())
+        return false;
+    m_db.exec(QStringLiteral("UPDATE TabUser SET User_Name = ?, User_PassWord = ?, "
+                             "user_leave = '1' WHERE rowid = ?"),
+              {newName, users::hashPassword(password), rowid});
+    return true;
+}
+
+void UserStore::setPassword(const QString& name, const QString& password) {
+    m_db.exec(QStringLiteral("UPDATE TabUser SET User_PassWord = ? WHERE User_Name = ?"),
+              {users::hashPassword(password), name});
+}
+
+int UserStore::removeAll(const QString& name) {
+    QSqlQuery q = m_db.exec(QStringLiteral("DELETE FROM TabUser WHERE User_Name = ?"), {name});
+    return q.numRowsAffected();
+}
+
+UserStore::FieldChoice UserStore::fieldChoice(const QString& name) const {
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT User_FieldList, User_Fieldsql FROM TabUser "
+                                           "WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
+                            {name});
+    if (!q.next())
+        return {};
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+void UserStore::setFieldChoice(const QString& name, const FieldChoice& choice) {
+    m_db.exec(QStringLiteral("UPDATE TabUser SET User_FieldList = ?, User_Fieldsql = ? "
+                             "WHERE rowid = (SELECT rowid FROM TabUser WHERE User_Name = ? "
+                             "ORDER BY rowid LIMIT 1)"),
+              {choice.flags, choice.columns, name});
+}
+
+} // namespace store

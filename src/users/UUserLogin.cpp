@@ -1,0 +1,127 @@
+#include "users/UUserLogin.h"
+
+#include "common/Prompts.h"
+#include "store/Database.h"
+#include "store/UserStore.h"
+#include "users/PasswordHash.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent)
+    : QDialog(parent), m_db(db) {
+    setObjectName(QStringLiteral("TForm_UserLogin"));
+    setWindowTitle(QStringLiteral("用户登录"));
+    setFixedSize(328, 265);
+
+    auto* nameLabel = new QLabel(QStringLiteral("用户名："), this);
+    nameLabel->setGeometry(36, 94, 60, 22);
+    auto* passLabel = new QLabel(QStringLiteral("密  码："), this);
+    passLabel->setGeometry(36, 132, 60, 22);
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    // Enter in the name box must not add the typed name to the list.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setGeometry(96, 94, 177, 24);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(96, 132, 177, 24);
+    Edit1->setEchoMode(QLineEdit::Password);
+    // Show "#" for every character, as the password boxes of the program do.
+    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
+
+    btOK = new QPushButton(QStringLiteral("确定"), this);
+    btOK->setObjectName(QStringLiteral("btOK"));
+    btOK->setGeometry(56, 192, 75, 27);
+    btCancel = new QPushButton(QStringLiteral("关闭"), this);
+    btCancel->setObjectName(QStringLiteral("btCancel"));
+    btCancel->setGeometry(200, 192, 75, 27);
+    // Enter acts only in the password box, never through a default button.
+    btOK->setAutoDefault(false);
+    btCancel->setAutoDefault(false);
+
+    setTabOrder(ComboBox1, Edit1);
+    setTabOrder(Edit1, btOK);
+    setTabOrder(btOK, btCancel);
+
+    connect(btOK, &QPushButton::clicked, this, &TForm_UserLogin::btOKClick);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm_UserLogin::btOKClick);
+    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TForm_UserLogin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm_UserLogin::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(46, 125, 90));
+    g.setColorAt(0.32, QColor(226, 240, 230));
+    g.setColorAt(1, QColor(250, 252, 250));
+    p.fillRect(rect(), g);
+    QFont f = font();
+    f.setPixelSize(22);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 18, width(), 40), Qt::AlignCenter, QStringLiteral("青禾人事档案管理"));
+}
+
+void TForm_UserLogin::FormShow() {
+    ComboBox1->clear();
+    ComboBox1->setEditText(QString());
+    Edit1->clear();
+    TryCount = 0;
+    LoginOK = false;
+    try {
+        const QStringList names = store::UserStore(m_db).names();
+        ComboBox1->addItems(names);
+        // The box ends up showing the last user of the table.
+        ComboBox1->setEditText(names.isEmpty() ? QString() : names.constLast());
+    } catch (const store::DbError&) {
+        Prompts::current().beep();
+        Prompts::current().message(QStringLiteral("打开用户表失败！"), this);
+    }
+    ComboBox1->setFocus();
+}
+
+void TForm_UserLogin::btOKClick() {
+    ++TryCount;
+    const QString name = ComboBox1->currentText().trimmed();
+    try {
+        const auto hash = store::UserStore(m_db).firstPasswordHash(name);
+        LoginOK = hash && users::verifyPassword(Edit1->text(), *hash);
+        if (LoginOK)
+            LoginUser = name;
+    } catch (const store::DbError&) {
+        Prompts::current().beep();
+        Prompts::current().message(QStringLiteral("打开用户表错误！"), this);
+        LoginOK = false;
+        // A press that could not check anything is no attempt: without this, a
+        // table error on the third press would lift the limit for good.
+        --TryCount;
+        return;
+    }
+    if (LoginOK) {
+        accept();
+        return;
+    }
+    Prompts::current().beep();
+    if (TryCount >= 3) {
+        Prompts::current().message(QStringLiteral("密码错误次数太多，程序即将中止"), this);
+        LoginOK = false;
+        reject();
+        return;
+    }
+    Prompts::current().message(QStringLiteral("你输入的密码不正确，请重新输入"), this);
+    Edit1->setFocus();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "store/Database.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+// A temporary program folder holding a fresh database (data/adjt.mdb), with the
+// program folder pointed at it while the fixture lives.
+class TestDatabase {
+public:
+    // The admin password of the fixture database.
+    static QString adminPassword() { return QStringLiteral("admin"); }
+
+    explicit TestDatabase(bool open = true);
+    ~TestDatabase();
+
+    QString folder() const { return m_dir.path(); }
+    QString path() const;
+    store::Database& db() { return *m_db; }
+    // Closes the fixture's own connection (e.g. before the main window opens one).
+    void close() { m_db.reset(); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<store::Database> m_db;
+};

@@ -1,0 +1,209 @@
+// The database file, its connection and the shared text rules.
+#include "TestDatabase.h"
+#include "common/TextRules.h"
+#include "store/Database.h"
+#include "store/EmployeeListModel.h"
+#include "store/Schema.h"
+#include "store/SystemSettings.h"
+#include "store/UserStore.h"
+#include "users/PasswordHash.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using store::Database;
+using store::DbError;
+
+class TestStore : public QObject {
+    Q_OBJECT
+private slots:
+    void freshDatabaseHoldsANewInstallation() {
+        TestDatabase t;
+        QCOMPARE(store::schema::missingTables(t.db()), QStringList());
+        const auto s = store::SystemSettings::load(t.db());
+        QCOMPARE(s.systemName, QStringLiteral("青禾人事档案系统"));
+        QCOMPARE(s.corpName, QStringLiteral("某某单位"));
+        QCOMPARE(s.employeeNumberWidth, 6);
+        QCOMPARE(s.endEmployeeId, 0);
+        QCOMPARE(t.db().scalar("SELECT COUNT(*) FROM systemSet").toInt(), 1);
+        QCOMPARE(store::UserStore(t.db()).names(), QStringList{"admin"});
+        for (const QString& table : store::schema::tableNames()) {
+            if (table == "systemSet" || table == "TabUser")
+                continue;
+            QCOMPARE(t.db().scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
+        }
+        // Rollback journal, not WAL: the file is the whole database.
+        QCOMPARE(t.db().scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+    }
+
+    void adminPasswordIsStoredAsHashOnly() {
+        TestDatabase t;
+        const auto hash = store::UserStore(t.db()).firstPasswordHash("admin");
+        QVERIFY(hash.has_value());
+        QVERIFY(hash->startsWith("$argon2id$"));
+        QVERIFY(!hash->contains(TestDatabase::adminPassword() + "$"));
+        QVERIFY(users::verifyPassword(TestDatabase::adminPassword(), *hash));
+        QVERIFY(!users::verifyPassword(TestDatabase::adminPassword() + " ", *hash));
+        QVERIFY(!users::verifyPassword("", ""));
+    }
+
+    void createWithoutPasswordLeavesAdminWithout() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/x.mdb";
+        Database::create(path);
+        auto db = Database::open(path);
+        QCOMPARE(store::UserStore(*db).firstPasswordHash("admin").value(), QString());
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::create(path)); // never overwrites
+    }
+
+    void namesMatchInAnyLetterCase_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("EMPLOYEE") << "SELECT COUNT(*) FROM EMPLOYEE WHERE Employee_ID = '000001'";
+        QTest::newRow("Employee") << "SELECT COUNT(*) FROM Employee WHERE employee_id = '000001'";
+        QTest::newRow("employee") << "SELECT COUNT(*) FROM employee WHERE EMPLOYEE_ID = '000001'";
+        QTest::newRow("prepset") << "SELECT COUNT(*) FROM prepset WHERE SET_ID = 0 AND set_Name = 'x'";
+        QTest::newRow("user") << "SELECT COUNT(*) FROM tabuser WHERE user_name = 'admin'";
+    }
+    void namesMatchInAnyLetterCase() {
+        QFETCH(QString, sql);
+        TestDatabase t;
+        t.db().exec("INSERT INTO Employee (Employee_Id, employee_name) VALUES ('000001', '张三')");
+        t.db().exec("INSERT INTO PREPSET (Set_Id, SET_NAME) VALUES (0, 'x')");
+        QCOMPARE(t.db().scalar(sql).toInt(), 1);
+    }
+
+    void unusableFilesFailToOpen_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("dropTable");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("random bytes") << QByteArray(4096, '\x5a') << false;
+        QTest::newRow("empty file") << QByteArray("") << false;
+        QTest::newRow("table missing") << QByteArray() << true;
+    }
+    void unusableFilesFailToOpen() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, dropTable);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/adjt.mdb";
+        if (dropTable) {
+            Database::create(path);
+            Database::open(path)->exec("DROP TABLE Leave");
+        } else if (!content.isNull()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::open(path));
+        if (content.isNull() && !dropTable)
+            QVERIFY(!QFile::exists(path)); // opening never creates the file
+    }
+
+    void failedStatementCarriesDatabaseText() {
+        TestDatabase t;
+        try {
+            t.db().exec("SELECT nosuchcolumn FROM employee");
+            QFAIL("no exception");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().contains("nosuchcolumn"), qPrintable(e.text()));
+        }
+    }
+
+    void valuesAreBoundNotSpliced() {
+        TestDatabase t;
+        const QString name = "O'Brien'); DROP TABLE employee; --";
+        t.db().exec("INSERT INTO employee (employee_id, employee_name) VALUES (?, ?)",
+                    {"000001", name});
+        QCOMPARE(t.db().scalar("SELECT employee_name FROM employee").toString(), name);
+    }
+
+    void transactionRollsBackOnFailure() {
+        TestDatabase t;
+        QVERIFY_THROWS_EXCEPTION(DbError, t.db().transaction([&] {
+            t.db().exec("INSERT INTO dept (dept_name, dept_type, dept_upid) VALUES ('A', 1, 0)");
+            t.db().exec("INSERT INTO nosuchtable VALUES (1)");
+        }));
+        QCOMPARE(t.db().scalar("SELECT COUNT(*) FROM dept").toInt(), 0);
+    }
+
+    void listModelPagesAndSorts() {
+        TestDatabase t;
+        t.db().transaction([&] {
+            for (int i = 1; i <= 1000; ++i)
+                t.db().exec("INSERT INTO employee (employee_id, employee_name, employee_type) "
+                            "VALUES (?, ?, ?)",
+                            {QString::asprintf("%06d", 1001 - i), QString("员工%1").arg(i),
+                             i % 2 ? "正式" : "辞职"});
+        });
+        store::EmployeeListModel m(t.db());
+        m.open(store::EmployeeQuery::all());
+        QCOMPARE(m.rowCount(), 1000);
+        QCOMPARE(m.columnCount(), 33);
+        QCOMPARE(m.text(0, "employee_id"), QStringLiteral("001000")); // table order
+        QCOMPARE(m.text(999, "Employee_Name"), QStringLiteral("员工1000"));
+        QCOMPARE(m.text(450, 1), QStringLiteral("员工451"));
+        m.sort("employee_id ASC");
+        QCOMPARE(m.text(0, 0), QStringLiteral("000001"));
+        QCOMPARE(m.text(999, 0), QStringLiteral("001000"));
+        m.open({"employee_type <> ?", {"辞职"}, {}});
+        QCOMPARE(m.rowCount(), 500);
+        QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("职工编号"));
+        QCOMPARE(m.text(0, 32), QString()); // NULL memo reads empty
+    }
+
+    void gbkLength_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("ascii") << "abc" << 3;
+        QTest::newRow("chinese") << "张三" << 4;
+        QTest::newRow("trimmed") << "  张三 " << 4;
+        QTest::newRow("mixed") << "A张" << 3;
+        QTest::newRow("25 chinese") << QString(25, QChar(0x4E2D)) << 50;
+        QTest::newRow("outside gbk") << QString::fromUtf8("\xF0\x9F\x98\x80") << 4;
+    }
+    void gbkLength() {
+        QFETCH(QString, text);
+        QFETCH(int, bytes);
+        QCOMPARE(TextRules::gbkLength(text), bytes);
+    }
+
+    void gbkBytes() {
+        QCOMPARE(TextRules::toGbk("中文"), QByteArray("\xD6\xD0\xCE\xC4"));
+        QCOMPARE(TextRules::fromGbk(QByteArray("\xD6\xD0\xCE\xC4")), QStringLiteral("中文"));
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QCOMPARE(TextRules::fromGbk(TextRules::toGbk(emoji)), emoji); // not replaced by '?'
+    }
+
+    void dateTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("plain") << "2005-03-01" << QDate(2005, 3, 1);
+        QTest::newRow("short parts") << "2005-3-1" << QDate(2005, 3, 1);
+        QTest::newRow("leap day") << "2004-02-29" << QDate(2004, 2, 29);
+        QTest::newRow("no leap day") << "2005-02-29" << QDate();
+        QTest::newRow("slashes") << "2005/03/01" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+    void dateTexts() {
+        QFETCH(QString, text);
+        QFETCH(QDate, date);
+        QCOMPARE(TextRules::parseDateText(text), date);
+        if (date.isValid())
+            QCOMPARE(TextRules::dateText(date).size(), 10);
+    }
+
+    void dateTextFormsAndSqlReadsIt() {
+        TestDatabase t;
+        QCOMPARE(TextRules::dateText(QDate(2005, 3, 1)), QStringLiteral("2005-03-01"));
+        t.db().exec("INSERT INTO employee (employee_id, employee_birthday) VALUES ('1', ?)",
+                    {TextRules::dateText(QDate(2005, 3, 1))});
+        QCOMPARE(t.db().scalar("SELECT strftime('%Y', employee_birthday) FROM employee").toInt(),
+                 2005);
+        QCOMPARE(t.db().scalar("SELECT substr(employee_birthday, -5) FROM employee").toString(),
+                 QStringLiteral("03-01"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "test_store.moc"
