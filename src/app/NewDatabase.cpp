@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
     if (parser.isSet(passwordFile)) {
         QFile f;
         const QString name = parser.value(passwordFile);
-        const bool ok = name == QLatin1String("-") ? f.open(stdin, QIODevice::ReadOnly)
-                                                   : (f.setFileName(name), f.open(QIODevice::ReadOnly));
+        const bool ok = name == QLatin1String("-")
+                            ? f.open(stdin, QIODevice::ReadOnly)
+                            : (f.setFileName(name), f.open(QIODevice::ReadOnly));
         if (!ok) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(name));
             return 2;

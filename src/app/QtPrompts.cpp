@@ -49,7 +49,9 @@ void QtPrompts::error(const QString& text, QWidget* parent) {
     box.exec();
 }
 
-void QtPrompts::beep() { QApplication::beep(); }
+void QtPrompts::beep() {
+    QApplication::beep();
+}
 
 Prompts::FileChoice QtPrompts::openFile(const QString& caption, const QStringList& filters,
                                         const QString& initialPath, int initialFilter,

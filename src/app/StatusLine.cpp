@@ -26,6 +26,10 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     }
 }
 
-void StatusLine::setPanelText(int panel, const QString& text) { m_panels.at(panel)->setText(text); }
+void StatusLine::setPanelText(int panel, const QString& text) {
+    m_panels.at(panel)->setText(text);
+}
 
-QString StatusLine::panelText(int panel) const { return m_panels.at(panel)->text(); }
+QString StatusLine::panelText(int panel) const {
+    return m_panels.at(panel)->text();
+}

@@ -39,6 +39,15 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent) {
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     buildLayout();
+    buildMenus();
+    buildToolBar();
+    connect(dept_Tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { dept_TreeClick(item); });
+    connect(DBGridEhEmployee, &QTableView::clicked, this, [this] { DBGridEhEmployeeCellClick(); });
+    connect(DBGridEhEmployee, &QTableView::doubleClicked, this,
+            [this] { DBGridEhEmployeeDblClick(); });
+    connect(BBSeach, &QPushButton::clicked, this, &TForm_Main::BBSeachClick);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm_Main::BBSeachClick);
 }
 
 TForm_Main::~TForm_Main() {
@@ -203,7 +212,9 @@ void TForm_Main::FormShowRefresh() {
     StatusBar1->setPanelText(5, QStringLiteral("载入程序耗时： %1 毫秒").arg(ElapsedMs()));
 }
 
-void TForm_Main::setCountLine(const QString& text) { Label2->setText(text); }
+void TForm_Main::setCountLine(const QString& text) {
+    Label2->setText(text);
+}
 
 void TForm_Main::StartClock() {
     if (!m_clock.isValid())

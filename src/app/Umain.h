@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -19,6 +23,7 @@ class StatusLine;
 namespace store {
 class Database;
 class EmployeeListModel;
+struct EmployeeQuery;
 } // namespace store
 
 // The main window: owns the one database connection for the whole run, the
@@ -45,6 +50,72 @@ public:
     void DisableRecordCommands();
     void EnableRecordCommands();
 
+    // Every menu item and drop-down item by its name.
+    QAction* action(const QString& name) const;
+    QAction* makeAction(const QString& name, const QString& caption, const QString& key,
+                        void (TForm_Main::*handler)());
+
+    // Command handlers, named after the items that run them.
+    void N21Click();          // full reload of the list
+    void N1Click();           // system settings
+    void SkinClick();         // the skin items
+    void RepairNumberClick(); // renumbering
+    void N70Click();          // user management
+    void InitializeClick();   // initialisation
+    void N4Click();           // exit
+    void N5Click();           // department settings
+    void N6Click();           // input presets
+    void N9Click();           // auto-saved entries
+    void OutFieldSetClick();  // export field choice
+    void AddNewEmployeeClick();
+    void EditEmployeeClick();
+    void DeleteEmployeeClick();
+    void MoveOtherDeptClick(); // transfer
+    void FamilyClick();
+    void LeaveClick();
+    void AwardClick();
+    void CultivateClick();
+    void MoveToDeptClick();
+    void WorkStoyClick();
+    void AllEmployeeNumberClick();
+    void OutTxtClick();
+    void OutExcelClick();
+    void OutHtmlClick();
+    void ViewRecord1Click(); // employee detail view
+    void ViewRecordClick();  // history record viewer, by item
+    void CompositorClick();  // sort, by item
+    void CombinationQueryClick();
+    void QueryForDateClick();
+    void WorkAgeClick();
+    void EmployeeCardClick();
+    void AllmenClick();
+    void AllWomenClick();
+    void ALLJoinThisYearClick();
+    void ALLJoinThisMonthClick();
+    void AllOutClick();
+    void AllEmployeeClick();
+    void BirthdayEmployeeClick();
+    void BargainEmployeeClick();
+    void ChartClick(); // charts, by item
+    void N15Click();   // backup
+    void N16Click();   // restore
+    void N67Click();   // database record statistics
+    void AboutClick();
+    void HelpClick();
+    void TBFindClick();
+    void ToolButton20Click(); // charts with political status preselected
+    void dept_TreeClick(QTreeWidgetItem* item);
+    void DBGridEhEmployeeCellClick();
+    void DBGridEhEmployeeDblClick();
+    void BBSeachClick();
+
+    // Shows a dialog modally. Tests set modalHook to drive the dialog instead.
+    int runModal(QDialog& dialog);
+    std::function<int(QDialog&)> modalHook;
+
+    // Sorts by one of the grid's columns, ascending first, then reversing.
+    void sortByColumn(const QString& column);
+
     // Values other windows read.
     QString AppPath;
     QString CurrentUser;
@@ -57,6 +128,10 @@ public:
     // The main employee list; the grid shows its rows.
     store::EmployeeListModel* ADOQDBGrid = nullptr;
 
+    QMenu* PMEmployeeTab = nullptr;
+    QMenu* PopupMenu_OutPut = nullptr;
+    QMenu* PopupMenu_Stat = nullptr;
+    QMenu* PopupMenu2 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QTreeWidget* dept_Tree = nullptr;
     QGroupBox* GroupBox1 = nullptr;
@@ -73,10 +148,22 @@ protected:
 
 private:
     void buildLayout();
+    void buildMenus();
+    void buildToolBar();
+    // True when the list holds a row; otherwise shows message (after a beep if asked).
+    bool hasCurrentEmployee(const QString& message, bool beep = false);
+    int currentRow() const;
+    QString currentText(const QString& column) const;
+    // Loads a query into the list; the count line is written by the caller.
+    void openList(const store::EmployeeQuery& query);
+    void quickFilter(const store::EmployeeQuery& query, const QString& countFormat,
+                     bool catchFailure);
     void setCountLine(const QString& text);
 
     // The 28 items that act on the current employee: pairs of (item, stays enabled).
     QList<QPair<QAction*, bool>> m_recordCommands;
+    QHash<QString, QAction*> m_actions;
+    QHash<int, int> m_sortMarks; // column -> 1 ascending, -1 descending
 
     std::unique_ptr<store::Database> m_db;
     QElapsedTimer m_clock;

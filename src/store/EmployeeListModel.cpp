@@ -71,10 +71,10 @@ const QVector<QStringList>& EmployeeListModel::page(int pageIndex) const {
     }
     QVector<QStringList> rows(last - first);
     if (!ids.isEmpty()) {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT rowid, ") + m_columns.join(", ") +
-                                    QStringLiteral(" FROM employee WHERE rowid IN (") +
-                                    marks.join(",") + ")",
-                                ids);
+        QSqlQuery q =
+            m_db.exec(QStringLiteral("SELECT rowid, ") + m_columns.join(", ") +
+                          QStringLiteral(" FROM employee WHERE rowid IN (") + marks.join(",") + ")",
+                      ids);
         while (q.next()) {
             QStringList values;
             values.reserve(m_columns.size());
@@ -112,8 +112,8 @@ QVariant EmployeeListModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole) {
         QString title = QString::fromUtf8(employeeGridColumns()[size_t(section)].title);
-        if (section == m_markColumn && m_mark != 0)
-            title += m_mark > 0 ? QStringLiteral(" ▲") : QStringLiteral(" ▼");
+        if (const int mark = sortMark(section); mark != 0)
+            title += mark > 0 ? QStringLiteral(" ▲") : QStringLiteral(" ▼");
         return title;
     }
     if (role == Qt::TextAlignmentRole)
@@ -121,9 +121,8 @@ QVariant EmployeeListModel::headerData(int section, Qt::Orientation orientation,
     return {};
 }
 
-void EmployeeListModel::setSortMark(int column, int mark) {
-    m_markColumn = column;
-    m_mark = mark;
+void EmployeeListModel::setSortMarks(const QHash<int, int>& marks) {
+    m_marks = marks;
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 

@@ -49,9 +49,9 @@ public:
     QString text(int row, int column) const;
     QString text(int row, const QString& columnName) const;
 
-    // Sort mark shown after a column title: 0 none, 1 ascending, -1 descending.
-    void setSortMark(int column, int mark);
-    int sortMark(int column) const { return column == m_markColumn ? m_mark : 0; }
+    // Sort marks shown after the column titles: 1 ascending, -1 descending.
+    void setSortMarks(const QHash<int, int>& marks);
+    int sortMark(int column) const { return m_marks.value(column, 0); }
 
 private:
     static constexpr int PageSize = 200;
@@ -65,8 +65,7 @@ private:
     QVector<qint64> m_rowIds;
     mutable QHash<int, QVector<QStringList>> m_pages;
     mutable QList<int> m_pageOrder; // least recently used first
-    int m_markColumn = -1;
-    int m_mark = 0;
+    QHash<int, int> m_marks;
 };
 
 } // namespace store

@@ -7,13 +7,12 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 
-TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent)
-    : QDialog(parent), m_db(db) {
+TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_UserLogin"));
     setWindowTitle(QStringLiteral("用户登录"));
     setFixedSize(328, 265);
@@ -91,7 +90,11 @@ void TForm_UserLogin::FormShow() {
         Prompts::current().beep();
         Prompts::current().message(QStringLiteral("打开用户表失败！"), this);
     }
-    ComboBox1->setFocus();
+    // With a name already offered, the password is what is left to type.
+    if (ComboBox1->currentText().isEmpty())
+        ComboBox1->setFocus();
+    else
+        Edit1->setFocus();
 }
 
 void TForm_UserLogin::btOKClick() {
