@@ -1,0 +1,236 @@
+#include "settings/UDeptSet.h"
+
+#include "app/Application.h"
+#include "common/Prompts.h"
+#include "settings/SettingsRules.h"
+#include "settings/Ueditform.h"
+#include "store/DeptStore.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+const QString kBadName = QStringLiteral("请输入正确的部门名称(不能超过25个字)");
+const QString kChooseFirst = QStringLiteral("请选择要添加到的一级部门！");
+const QString kConfirmDelete = QStringLiteral("确实要删除当前部门以及部门中所有记录吗？");
+const QString kRenameFailed = QStringLiteral("您的操作有误，请选择您要修改的部门");
+const QString kDeleteFailed = QStringLiteral("您的操作有误，请选择您要删除的部门");
+
+int selectedRow(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+} // namespace
+
+TForm_DeptSet::TForm_DeptSet(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+    setObjectName(QStringLiteral("TForm_DeptSet"));
+    setWindowTitle(QStringLiteral("部门设置"));
+    setFixedSize(409, 338);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(238, 237, 234));
+    setPalette(pal);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(8, 4, 393, 326);
+
+    QFont listFont(QStringLiteral("宋体"));
+    listFont.setPixelSize(13);
+    listFont.setBold(true);
+    const auto makeColumn = [&](int left, const QString& title, QLabel*& label, QListWidget*& list,
+                                QLineEdit*& edit, QPushButton*& add, QPushButton*& rename,
+                                QPushButton*& remove) {
+        label = new QLabel(title, GroupBox1);
+        label->setGeometry(left, 12, 177, 18);
+        label->setStyleSheet(QStringLiteral("color: teal;"));
+        list = new QListWidget(GroupBox1);
+        list->setGeometry(left, 32, 177, 217);
+        list->setFont(listFont);
+        edit = new QLineEdit(GroupBox1);
+        edit->setGeometry(left, 256, 177, 24);
+        add = new QPushButton(QStringLiteral("添加"), GroupBox1);
+        add->setGeometry(left, 288, 55, 27);
+        rename = new QPushButton(QStringLiteral("编辑"), GroupBox1);
+        rename->setGeometry(left + 61, 288, 55, 27);
+        remove = new QPushButton(QStringLiteral("删除"), GroupBox1);
+        remove->setGeometry(left + 122, 288, 55, 27);
+        for (QPushButton* b : {add, rename, remove})
+            b->setAutoDefault(false);
+    };
+    makeColumn(12, QStringLiteral("一级部门"), Label1, FirstDeptList, Edit1, addFirst, EditFirst,
+               delectFirst);
+    makeColumn(204, QStringLiteral("二级部门"), Label2, SecondDeptList, Edit2, addsecond, BitBtn2,
+               deleteSecond);
+    const std::pair<QObject*, const char*> names[] = {
+        {Label1, "Label1"},       {Label2, "Label2"},       {FirstDeptList, "FirstDeptList"},
+        {Edit1, "Edit1"},         {Edit2, "Edit2"},         {SecondDeptList, "SecondDeptList"},
+        {addFirst, "addFirst"},   {EditFirst, "EditFirst"}, {delectFirst, "delectFirst"},
+        {addsecond, "addsecond"}, {BitBtn2, "BitBtn2"},     {deleteSecond, "deleteSecond"}};
+    for (const auto& [object, name] : names)
+        object->setObjectName(QString::fromLatin1(name));
+
+    connect(FirstDeptList, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_filling && selectedRow(FirstDeptList) >= 0)
+            FirstDeptListClick();
+    });
+    connect(FirstDeptList, &QListWidget::itemClicked, this, [this] {
+        if (selectedRow(FirstDeptList) >= 0)
+            FirstDeptListClick();
+    });
+    connect(addFirst, &QPushButton::clicked, this, &TForm_DeptSet::addFirstClick);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm_DeptSet::addFirstClick);
+    connect(addsecond, &QPushButton::clicked, this, &TForm_DeptSet::addsecondClick);
+    connect(Edit2, &QLineEdit::returnPressed, this, &TForm_DeptSet::addsecondClick);
+    connect(EditFirst, &QPushButton::clicked, this, &TForm_DeptSet::EditFirstClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm_DeptSet::BitBtn2Click);
+    connect(delectFirst, &QPushButton::clicked, this, &TForm_DeptSet::delectFirstClick);
+    connect(deleteSecond, &QPushButton::clicked, this, &TForm_DeptSet::deleteSecondClick);
+
+    try {
+        FillFirstDeptList();
+    } catch (...) {
+        Application::reportCurrentException();
+    }
+}
+
+void TForm_DeptSet::FillFirstDeptList() {
+    m_filling = true;
+    FirstDeptList->clear();
+    m_filling = false;
+    FirstDeptList->addItems(store::DeptStore(m_db).FillFirstDeptList());
+}
+
+void TForm_DeptSet::FillSecondDeptList() {
+    m_filling = true;
+    SecondDeptList->clear();
+    m_filling = false;
+    m_firstIndex = selectedRow(FirstDeptList);
+    if (m_firstIndex < 0)
+        return;
+    SecondDeptList->addItems(
+        store::DeptStore(m_db).FillSecondDeptList(FirstDeptList->item(m_firstIndex)->text()));
+}
+
+void TForm_DeptSet::FirstDeptListClick() {
+    try {
+        FillSecondDeptList();
+    } catch (...) {
+        Application::reportCurrentException();
+    }
+}
+
+void TForm_DeptSet::addFirstClick() {
+    const QString name = Edit1->text().trimmed();
+    if (!settings::isValidSettingText(name)) {
+        Prompts::current().message(kBadName, this);
+        return;
+    }
+    try {
+        store::DeptStore(m_db).InsertDept(0, true, name);
+    } catch (...) {
+        Application::reportCurrentException();
+        return;
+    }
+    FirstDeptList->addItem(name);
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TForm_DeptSet::addsecondClick() {
+    if (m_firstIndex < 0 || m_firstIndex >= FirstDeptList->count()) {
+        Prompts::current().message(kChooseFirst, this);
+        return;
+    }
+    const QString name = Edit2->text().trimmed();
+    if (!settings::isValidSettingText(name)) {
+        Prompts::current().message(kBadName, this);
+        return;
+    }
+    try {
+        store::DeptStore depts(m_db);
+        const int parent = depts.lastFirstLevelId(FirstDeptList->item(m_firstIndex)->text());
+        depts.InsertDept(parent, false, name);
+    } catch (...) {
+        Prompts::current().message(QStringLiteral("您的操作有误，请选择要添加到的一级部门"), this);
+        return;
+    }
+    SecondDeptList->addItem(name);
+    Edit2->clear();
+    Edit2->setFocus();
+}
+
+void TForm_DeptSet::EditFirstClick() {
+    const int row = selectedRow(FirstDeptList);
+    if (row < 0) {
+        Prompts::current().message(QStringLiteral("请先选择要修改的部门！"), this);
+        return;
+    }
+    m_firstIndex = row;
+    const QString oldName = FirstDeptList->item(row)->text();
+    const QString newName = TForm_Edit::editValue(oldName, this);
+    try {
+        store::DeptStore(m_db).ChangeDeptName(oldName, newName);
+        FillFirstDeptList();
+    } catch (...) {
+        Prompts::current().message(kRenameFailed, this);
+    }
+}
+
+void TForm_DeptSet::BitBtn2Click() {
+    const int row = selectedRow(SecondDeptList);
+    if (row < 0) {
+        Prompts::current().message(QStringLiteral("请先选择要修改的部门！"), this);
+        return;
+    }
+    const QString oldName = SecondDeptList->item(row)->text();
+    const QString newName = TForm_Edit::editValue(oldName, this);
+    try {
+        store::DeptStore(m_db).ChangeDeptName(oldName, newName);
+        FillSecondDeptList();
+    } catch (...) {
+        Prompts::current().message(kRenameFailed, this);
+    }
+}
+
+void TForm_DeptSet::delectFirstClick() {
+    const int row = selectedRow(FirstDeptList);
+    if (row < 0) {
+        Prompts::current().message(QStringLiteral("请先选择要删除的部门！"), this);
+        return;
+    }
+    if (!Prompts::current().confirm(kConfirmDelete, this))
+        return;
+    try {
+        store::DeptStore(m_db).DeleteDeptByName(FirstDeptList->item(row)->text(), true);
+    } catch (...) {
+        Prompts::current().message(kDeleteFailed, this);
+        return;
+    }
+    m_filling = true;
+    delete FirstDeptList->takeItem(row);
+    FirstDeptList->clearSelection();
+    SecondDeptList->clear();
+    m_filling = false;
+    m_firstIndex = -1;
+}
+
+void TForm_DeptSet::deleteSecondClick() {
+    const int row = selectedRow(SecondDeptList);
+    if (row < 0) {
+        Prompts::current().message(QStringLiteral("请先选择要删除的部门！"), this);
+        return;
+    }
+    if (!Prompts::current().confirm(kConfirmDelete, this))
+        return;
+    try {
+        store::DeptStore(m_db).DeleteDeptByName(SecondDeptList->item(row)->text(), false);
+    } catch (...) {
+        Prompts::current().message(kDeleteFailed, this);
+        return;
+    }
+    delete SecondDeptList->takeItem(row);
+}

@@ -1,0 +1,227 @@
+#include "users/UUserSet.h"
+
+#include "app/Application.h"
+#include "common/Prompts.h"
+#include "store/UserStore.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace {
+const QString kAdmin = QStringLiteral("admin");
+
+int selectedRow(const QListWidget* list) {
+    const auto items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+} // namespace
+
+TForm_UserSet::TForm_UserSet(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+    setObjectName(QStringLiteral("TForm_UserSet"));
+    setWindowTitle(QStringLiteral("用户管理"));
+    setFixedSize(420, 260);
+
+    const auto flat = [this](const QString& text, const char* name, int left) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(text);
+        b->setAutoRaise(true);
+        b->setGeometry(left, 8, 60, 26);
+        return b;
+    };
+    SpeedButton1 = flat(QStringLiteral("新增"), "SpeedButton1", 10);
+    SpeedButton2 = flat(QStringLiteral("编辑"), "SpeedButton2", 72);
+    SpeedButton3 = flat(QStringLiteral("删除"), "SpeedButton3", 134);
+
+    UserList = new QListWidget(this);
+    UserList->setObjectName(QStringLiteral("UserList"));
+    UserList->setGeometry(10, 42, 150, 208);
+
+    const auto row = [this](const QString& caption, const char* name, int top) {
+        auto* label = new QLabel(caption, this);
+        label->setGeometry(176, top, 72, 24);
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setGeometry(250, top, 158, 24);
+        return edit;
+    };
+    Edit1 = row(QStringLiteral("用  户  名："), "Edit1", 56);
+    Edit2 = row(QStringLiteral("密        码："), "Edit2", 96);
+    Edit3 = row(QStringLiteral("确认密码："), "Edit3", 136);
+    for (QLineEdit* e : {Edit2, Edit3}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
+    }
+
+    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(200, 206, 80, 28);
+    BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(310, 206, 80, 28);
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+
+    // Moving the selection with the keyboard counts as a click too.
+    connect(UserList, &QListWidget::itemClicked, this, &TForm_UserSet::UserListClick);
+    connect(UserList, &QListWidget::itemSelectionChanged, this, &TForm_UserSet::UserListClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TForm_UserSet::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TForm_UserSet::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TForm_UserSet::SpeedButton3Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm_UserSet::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm_UserSet::BitBtn2Click);
+}
+
+void TForm_UserSet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TForm_UserSet::FormShow() {
+    m_mode = Mode::Idle;
+    FillUserList();
+    Edit2->setEnabled(false);
+    Edit3->setEnabled(false);
+}
+
+void TForm_UserSet::FillUserList() {
+    UserList->clear();
+    try {
+        UserList->addItems(store::UserStore(m_db).names());
+    } catch (...) {
+        Prompts::current().beep();
+        Prompts::current().message(QStringLiteral("打开用户表失败！"), this);
+    }
+}
+
+void TForm_UserSet::UserListClick() {
+    const int row = selectedRow(UserList);
+    if (row < 0)
+        return;
+    m_clickedRow = row;
+    Edit1->setText(UserList->item(row)->text());
+    Edit2->clear();
+    Edit3->clear();
+}
+
+void TForm_UserSet::SpeedButton1Click() {
+    Edit1->clear();
+    Edit2->setEnabled(true);
+    Edit3->setEnabled(true);
+    Edit2->clear();
+    Edit3->clear();
+    Edit1->setFocus();
+    m_mode = Mode::Adding;
+}
+
+void TForm_UserSet::SpeedButton2Click() {
+    const int row = selectedRow(UserList);
+    if (row < 0) {
+        Prompts::current().message(QStringLiteral("请选择要编辑的用户"), this);
+        return;
+    }
+    if (UserList->item(row)->text() == kAdmin) {
+        Prompts::current().message(QStringLiteral("你不能编辑管理员用户"), this);
+        return;
+    }
+    Edit2->setEnabled(true);
+    Edit3->setEnabled(true);
+    Edit2->clear();
+    Edit3->clear();
+    Edit1->setFocus();
+    m_mode = Mode::Editing;
+}
+
+void TForm_UserSet::SpeedButton3Click() {
+    const int row = selectedRow(UserList);
+    if (row < 0) {
+        Prompts::current().message(QStringLiteral("请选择要删除的用户"), this);
+        return;
+    }
+    const QString name = UserList->item(row)->text();
+    if (name == kAdmin) {
+        Prompts::current().message(QStringLiteral("你不能删除管理员用户"), this);
+        return;
+    }
+    try {
+        store::UserStore(m_db).removeAll(name);
+    } catch (...) {
+        Application::reportCurrentException();
+        return;
+    }
+    UserList->clear();
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    FillUserList();
+    Edit2->setEnabled(false);
+    Edit3->setEnabled(false);
+}
+
+void TForm_UserSet::BitBtn1Click() {
+    if (m_mode == Mode::Idle)
+        return;
+    if (Edit2->text() != Edit3->text()) {
+        Prompts::current().message(QStringLiteral("两次输入的密码不相同，请重新输入密码"), this);
+        Edit2->setFocus();
+        return;
+    }
+    const QString name = Edit1->text().trimmed();
+    if (name.isEmpty() || Edit2->text().isEmpty())
+        return;
+
+    if (m_mode == Mode::Adding) {
+        try {
+            store::UserStore(m_db).add(name, Edit2->text());
+        } catch (...) {
+            Prompts::current().beep();
+            Prompts::current().message(QStringLiteral("增加用户失败"), this);
+            return;
+        }
+        Prompts::current().message(QStringLiteral("增加用户成功"), this);
+        UserList->addItem(name);
+    } else {
+        // The row that stood at the clicked position when the list was filled.
+        const QString oldName = m_clickedRow >= 0 && m_clickedRow < UserList->count()
+                                    ? UserList->item(m_clickedRow)->text()
+                                    : QString();
+        try {
+            if (store::UserStore(m_db).updateFirst(oldName, name, Edit2->text()))
+                Prompts::current().message(QStringLiteral("编辑用户成功"), this);
+        } catch (...) {
+            Prompts::current().beep();
+            Prompts::current().message(QStringLiteral("编辑用户失败"), this);
+            return;
+        }
+        FillUserList();
+    }
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    m_mode = Mode::Idle;
+    Edit2->setEnabled(false);
+    Edit3->setEnabled(false);
+}
+
+void TForm_UserSet::BitBtn2Click() {
+    if (m_mode == Mode::Idle) {
+        close();
+        return;
+    }
+    toIdle();
+}
+
+void TForm_UserSet::toIdle() {
+    m_mode = Mode::Idle;
+    FillUserList();
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit2->setEnabled(false);
+    Edit3->setEnabled(false);
+}
