@@ -683,6 +683,45 @@ private slots:
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(prompts.log, QStringList{"请选择你要删除的毕业院校名称"});
     }
+
+    // --- database failures ----------------------------------------------------
+
+    void failuresShowTheirMessages() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        store::DeptStore(t.db()).InsertDept(0, true, "A");
+        TForm_DeptSet dept(t.db());
+        dept.show();
+        TForm_AutoSave autoSave(t.db());
+        autoSave.show();
+        TForm_Systemset system(t.db());
+        system.show();
+
+        t.db().exec("DROP TABLE PrepSet");
+        {
+            TForm_PrepSet w(t.db());
+            QCOMPARE(prompts.log, QStringList{"打开预设表失败，请重启程序、"});
+        }
+        prompts.clear();
+        QTest::mouseClick(autoSave.Button2, Qt::LeftButton);
+        QCOMPARE(prompts.log.size(), 1);
+        QVERIFY(prompts.log[0].startsWith("error: "));
+
+        prompts.clear();
+        t.db().exec("DROP TABLE dept");
+        clickRow(dept.FirstDeptList, 0);
+        prompts.clear(); // the click's own report of the missing table
+        whenEditorShown([](TForm_Edit* e) { e->close(); });
+        QTest::mouseClick(dept.EditFirst, Qt::LeftButton);
+        QCOMPARE(prompts.log, QStringList{"您的操作有误，请选择您要修改的部门"});
+
+        prompts.clear();
+        t.db().exec("DROP TABLE systemSet");
+        QTest::mouseClick(system.Button2, Qt::LeftButton);
+        QCOMPARE(prompts.log.size(), 1);
+        QVERIFY(prompts.log[0].startsWith("error: "));
+        QVERIFY(system.isVisible());
+    }
 };
 
 QTEST_MAIN(TestSettings)

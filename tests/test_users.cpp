@@ -233,6 +233,22 @@ private slots:
         QVERIFY(!w.Edit3->isEnabled());
         QCOMPARE(userRows(t.db()).size(), 1);
     }
+
+    void missingTableIsReported() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        TForm_UserSet w(t.db());
+        t.db().exec("DROP TABLE TabUser");
+        w.show();
+        QCOMPARE(prompts.log, (QStringList{"<beep>", "打开用户表失败！"}));
+        prompts.clear();
+        QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+        fill(w, "erin", "x", "x");
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QCOMPARE(prompts.log, (QStringList{"<beep>", "增加用户失败"}));
+        QCOMPARE(w.mode(), TForm_UserSet::Mode::Adding);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("erin"));
+    }
 };
 
 QTEST_MAIN(TestUsers)

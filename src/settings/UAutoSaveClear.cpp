@@ -28,7 +28,7 @@ const Page kPages[3] = {
 TForm_AutoSave::TForm_AutoSave(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_AutoSave"));
     setWindowTitle(QStringLiteral("资料自动保存项"));
-    setFixedSize(400, 300);
+    setFixedSize(460, 300);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -36,7 +36,7 @@ TForm_AutoSave::TForm_AutoSave(store::Database& db, QWidget* parent) : QDialog(p
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(8, 8, 240, 284);
+    PageControl1->setGeometry(8, 8, 250, 284);
     QWidget** pages[3] = {&TS1, &TS2, &TS3};
     QListWidget** lists[3] = {&ListBox1, &ListBox2, &ListBox3};
     for (int i = 0; i < 3; ++i) {
@@ -59,16 +59,16 @@ TForm_AutoSave::TForm_AutoSave(store::Database& db, QWidget* parent) : QDialog(p
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(hint[i], this);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        label->setGeometry(258, 40 + i * 22, 140, 20);
+        label->setGeometry(270, 40 + i * 22, 185, 20);
         *labels[i] = label;
     }
 
     Button1 = new QPushButton(QStringLiteral("删　 除"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(285, 170, 85, 28);
+    Button1->setGeometry(320, 170, 85, 28);
     Button2 = new QPushButton(QStringLiteral("清　 空"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(285, 212, 85, 28);
+    Button2->setGeometry(320, 212, 85, 28);
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);
 
