@@ -1,0 +1,161 @@
+#include "output/ExportGrid.h"
+
+#include "output/GridWriters.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <cstring>
+
+namespace output {
+
+namespace detail {
+
+Sink::Sink(QIODevice& out) : m_out(out), m_encoder("GB18030") {
+    m_buf.reserve(FlushAt + FlushAt / 2);
+}
+
+qsizetype Sink::text(QStringView s) {
+    const qsizetype old = m_buf.size();
+    // Plain ASCII, the bulk of most lists, needs no converter.
+    bool ascii = true;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        m_buf.resize(old + s.size());
+        char* p = m_buf.data() + old;
+        for (QChar c : s)
+            *p++ = char(c.unicode());
+        return s.size();
+    }
+    m_buf.resize(old + m_encoder.requiredSpace(s.size()));
+    char* end = m_encoder.appendToBuffer(m_buf.data() + old, s);
+    m_buf.truncate(end - m_buf.constData());
+    return m_buf.size() - old;
+}
+
+void Sink::u16(quint16 v) {
+    m_buf.append(char(v & 0xff));
+    m_buf.append(char(v >> 8));
+}
+
+void Sink::u32(quint32 v) {
+    u16(quint16(v & 0xffff));
+    u16(quint16(v >> 16));
+}
+
+void Sink::f64(double v) {
+    quint64 bits;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof v);
+    u32(quint32(bits & 0xffffffffu));
+    u32(quint32(bits >> 32));
+}
+
+void Sink::flush() {
+    if (m_buf.isEmpty())
+        return;
+    if (m_out.write(m_buf) != m_buf.size())
+        throw ExportError(m_out.errorString());
+    m_buf.clear();
+}
+
+qsizetype gb18030Prefix(QByteArrayView bytes, qsizetype max) {
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto b = quint8(bytes[i]);
+        qsizetype len = 1;
+        if (b >= 0x81 && b <= 0xfe && i + 1 < bytes.size()) {
+            const auto b2 = quint8(bytes[i + 1]);
+            len = (b2 >= 0x30 && b2 <= 0x39) ? 4 : 2;
+        }
+        if (i + len > max)
+            break;
+        i += len;
+    }
+    return qMin(i, bytes.size());
+}
+
+} // namespace detail
+
+QString extension(Format format) {
+    switch (format) {
+    case Format::Text:
+        return QStringLiteral("txt");
+    case Format::Csv:
+        return QStringLiteral("csv");
+    case Format::Html:
+        return QStringLiteral("htm");
+    case Format::Rtf:
+        return QStringLiteral("rtf");
+    case Format::Xls:
+        return QStringLiteral("xls");
+    }
+    return {};
+}
+
+bool formatOfIndex(int index, Format* format) {
+    if (index < 1 || index > 5)
+        return false;
+    *format = Format(index);
+    return true;
+}
+
+QStringList sharedDialogFilters() {
+    return {QStringLiteral("Text files (*.txt)"), QStringLiteral("Comma separated values (*.csv)"),
+            QStringLiteral("HTML file (*.htm)"), QStringLiteral("Rich Text Format (*.rtf)"),
+            QStringLiteral("Microsoft Excel Workbook (*.xls)")};
+}
+
+QString exportFileName(const QString& chosen, Format format) {
+    const QString ext = extension(format);
+    if (chosen.size() >= 3 && chosen.right(3).toUpper() == ext.toUpper())
+        return chosen;
+    return chosen + QLatin1Char('.') + ext;
+}
+
+void writeGrid(QIODevice& out, const Grid& grid, Format format) {
+    detail::Sink sink(out);
+    switch (format) {
+    case Format::Text:
+    case Format::Csv:
+        detail::writeDelimited(sink, grid, format);
+        break;
+    case Format::Html:
+        detail::writeHtml(sink, grid);
+        break;
+    case Format::Rtf:
+        detail::writeRtf(sink, grid);
+        break;
+    case Format::Xls:
+        detail::checkXlsFits(grid);
+        detail::writeXls(sink, grid);
+        break;
+    }
+    sink.flush();
+}
+
+void writeGridFile(const QString& path, const Grid& grid, Format format) {
+    if (format == Format::Xls)
+        detail::checkXlsFits(grid);
+    const auto failed = [&](const QString& why) {
+        return ExportError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + why);
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed(file.errorString());
+    try {
+        writeGrid(file, grid, format);
+    } catch (const ExportError& e) {
+        file.cancelWriting();
+        throw failed(e.message());
+    }
+    // Anything else thrown while reading the rows leaves through QSaveFile's
+    // destructor, which discards the temporary file.
+    if (!file.commit())
+        throw failed(file.errorString());
+}
+
+} // namespace output

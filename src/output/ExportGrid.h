@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <stdexcept>
+
+class QIODevice;
+
+// Writing a list to a file in one of the five export formats. A grid hands over
+// what it shows: its visible columns with their titles and field types, and a
+// way to read the displayed cells of any row, so that long lists stream through
+// without being copied first.
+namespace output {
+
+// In the order of the shared export dialog's file types (1-based there).
+enum class Format { Text = 1, Csv = 2, Html = 3, Rtf = 4, Xls = 5 };
+
+// What kind of field a column shows. The spreadsheet writes integers and floats
+// as numbers; None is a column bound to no field (always blank there).
+enum class FieldType { Text, Integer, Float, None };
+
+struct GridColumn {
+    QString title;
+    FieldType type = FieldType::Text;
+};
+
+struct Cell {
+    QString text;   // as the grid shows it
+    QVariant value; // the field's value; the spreadsheet reads it for number columns
+    bool null = false;
+};
+
+struct Grid {
+    QString name; // the grid's name, the title of a web page
+    QList<GridColumn> columns;
+    qsizetype rowCount = 0;
+    // Fills cells (already sized to the column count) with the cells of a record,
+    // 0 <= row < rowCount, in the list's current order.
+    std::function<void(qsizetype row, QList<Cell>& cells)> readRow;
+    // Footer lines the grid shows; each is written as a row of empty cells.
+    int footerLines = 1;
+};
+
+// A file that cannot be written, with the system's message.
+class ExportError : public std::runtime_error {
+public:
+    explicit ExportError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// "txt", "csv", "htm", "rtf", "xls".
+QString extension(Format format);
+// The format of a 1-based file type index of the shared export dialog; false
+// outside 1..5.
+bool formatOfIndex(int index, Format* format);
+
+// The five file types of the shared export dialog, in index order.
+QStringList sharedDialogFilters();
+
+// The name a grid export writes to: the chosen name, followed by "." and the
+// extension unless its last three characters already are the extension (in any
+// letter case). Only those three characters are compared, so "mytxt" stays as it is.
+QString exportFileName(const QString& chosen, Format format);
+
+// Writes the title row, every record and the footer rows. Throws ExportError
+// when the device fails or the grid does not fit the format.
+void writeGrid(QIODevice& out, const Grid& grid, Format format);
+
+// Writes into a temporary file beside path and renames it into place, so a
+// failure leaves an existing file untouched and no partial file behind.
+// Throws ExportError with the system's message.
+void writeGridFile(const QString& path, const Grid& grid, Format format);
+
+} // namespace output

@@ -1,0 +1,108 @@
+#include "output/GridExport.h"
+
+#include "common/Prompts.h"
+#include "output/ModelGrid.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace output {
+
+namespace {
+
+// The shared save dialog lives for the whole run; only its file type is state.
+int g_sharedType = 1;
+
+const QString SaveCaption = QStringLiteral("另存为");
+
+bool writeReporting(QWidget* parent, const QString& path, const Grid& grid, Format format) {
+    try {
+        writeGridFile(path, grid, format);
+        return true;
+    } catch (const ExportError& e) {
+        Prompts::current().error(e.message(), parent);
+        return false;
+    }
+}
+
+} // namespace
+
+int sharedDialogType() {
+    return g_sharedType;
+}
+
+void setSharedDialogType(int index) {
+    g_sharedType = index;
+}
+
+Grid gridFromView(QTableView& view) {
+    QAbstractItemModel& model = *view.model();
+    const QHeaderView* header = view.horizontalHeader();
+    ModelGridOptions options;
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical))
+            options.columns << logical;
+    }
+    QTableView* viewPtr = &view;
+    const QLocale locale = view.locale();
+    options.displayText = [viewPtr, locale](const QVariant& value, int column) {
+        auto delegate = qobject_cast<QStyledItemDelegate*>(viewPtr->itemDelegateForColumn(column));
+        if (!delegate)
+            delegate = qobject_cast<QStyledItemDelegate*>(viewPtr->itemDelegate());
+        return delegate ? delegate->displayText(value, locale) : value.toString();
+    };
+    return gridFromModel(model, view.objectName(), options);
+}
+
+bool exportGrid(QWidget* parent, QTableView* grid) {
+    Prompts& prompts = Prompts::current();
+    if (modelIsEmpty(*grid->model())) {
+        prompts.beep();
+        prompts.message(QStringLiteral("当前没有任何记录！"), parent);
+        return false;
+    }
+    const Prompts::FileChoice choice = prompts.saveFile(
+        SaveCaption, sharedDialogFilters(), QStringLiteral("file1"), g_sharedType - 1, parent);
+    if (choice.path.isEmpty())
+        return false;
+    g_sharedType = choice.filterIndex + 1;
+    Format format;
+    if (!formatOfIndex(g_sharedType, &format))
+        return false;
+    return writeReporting(parent, exportFileName(choice.path, format), gridFromView(*grid), format);
+}
+
+bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
+    QString filter;
+    switch (format) {
+    case Format::Xls:
+        filter = QStringLiteral("EXCEL文件(*.xls)");
+        break;
+    case Format::Html:
+        filter = QStringLiteral("网页文件(*.htm)");
+        break;
+    case Format::Text:
+        filter = QStringLiteral("文本文件(*.txt)");
+        break;
+    default:
+        return false;
+    }
+    Prompts& prompts = Prompts::current();
+    if (modelIsEmpty(*grid->model())) {
+        prompts.message(QStringLiteral("当前没有记录"), parent);
+        return false;
+    }
+    const Prompts::FileChoice choice = prompts.saveFile(SaveCaption, {filter}, {}, 0, parent);
+    if (choice.path.isEmpty())
+        return false;
+    // The dialog's default extension: a name entered without one gets the type's.
+    QString path = choice.path;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + extension(format);
+    return writeReporting(parent, path, gridFromView(*grid), format);
+}
+
+} // namespace output

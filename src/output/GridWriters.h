@@ -1,0 +1,64 @@
+#pragma once
+
+#include "output/ExportGrid.h"
+
+#include <QByteArray>
+#include <QStringEncoder>
+
+// The pieces the format writers share; not for use outside src/output.
+namespace output::detail {
+
+// Collects a file's bytes and hands them to the device in large blocks. Text is
+// encoded as GB18030: byte-identical to GBK for every GBK character, and it
+// represents every other character instead of replacing it.
+class Sink {
+public:
+    explicit Sink(QIODevice& out);
+
+    void raw(char c) { m_buf.append(c); }
+    void raw(QByteArrayView bytes) { m_buf.append(bytes); }
+    // Appends text encoded; returns the number of bytes appended.
+    qsizetype text(QStringView s);
+    // Little-endian integers for binary formats.
+    void u16(quint16 v);
+    void u32(quint32 v);
+    void f64(double v);
+
+    // The bytes not yet handed to the device (records may patch or cut them).
+    QByteArray& pending() { return m_buf; }
+    // Hands the collected bytes over once there are enough of them.
+    void maybeFlush() {
+        if (m_buf.size() >= FlushAt)
+            flush();
+    }
+    // Throws ExportError with the device's message when the write fails.
+    void flush();
+
+private:
+    static constexpr qsizetype FlushAt = 1 << 20;
+    QIODevice& m_out;
+    QByteArray m_buf;
+    QStringEncoder m_encoder;
+};
+
+// Walks the records of a grid, reusing one row of cells.
+template <typename Fn> void forEachRecord(const Grid& grid, Fn&& fn) {
+    QList<Cell> cells(grid.columns.size());
+    for (qsizetype r = 0; r < grid.rowCount; ++r) {
+        grid.readRow(r, cells);
+        fn(cells);
+    }
+}
+
+// Length of the longest prefix of GB18030 bytes, at most max bytes, that ends on
+// a character boundary.
+qsizetype gb18030Prefix(QByteArrayView bytes, qsizetype max);
+
+void writeDelimited(Sink& sink, const Grid& grid, Format format); // Text or Csv
+void writeHtml(Sink& sink, const Grid& grid);
+void writeRtf(Sink& sink, const Grid& grid);
+void writeXls(Sink& sink, const Grid& grid);
+// Throws ExportError when the grid does not fit the spreadsheet format.
+void checkXlsFits(const Grid& grid);
+
+} // namespace output::detail
