@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QVector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace store {
+class Database;
+}
+
+// Every stored detail of one employee on one page of labelled lines, with the
+// photo small and enlarged. Changes nothing in the database.
+class TForm_ViewEmployee : public QDialog {
+    Q_OBJECT
+public:
+    TForm_ViewEmployee(store::Database& db, const QString& employeeId, QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;
+    QScrollArea* ScrollBox1;
+    QLabel* Image2;
+    QLabel* Image1;
+    QGroupBox* GroupBox2;
+    QPushButton* SB;
+    QPushButton* SBCloseImage;
+    QPushButton* SpeedButton1;
+    QPushButton* SpeedButton2;
+    QVector<QLineEdit*> Edits; // Edit1 … Edit32
+    QPlainTextEdit* Memo1;
+
+signals:
+    // "职工卡": asks for the employee card of this employee on top of this window.
+    void employeeCardRequested(const QString& employeeId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormShow();
+    void SBClick();
+    void SBCloseImageClick();
+
+    store::Database& m_db;
+    QString m_employeeId;
+    bool m_filled = false;
+};

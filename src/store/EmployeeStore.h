@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace store {
+
+class Database;
+
+// One row of table employee: every text column by its lower-case name, the
+// photo bytes and the photo type ("NULL", "jpg", "bmp", …).
+struct EmployeeRecord {
+    QMap<QString, QString> fields;
+    QByteArray photo;
+    QString photoType = QStringLiteral("NULL");
+
+    QString value(const QString& column) const { return fields.value(column.toLower()); }
+    void set(const QString& column, const QString& text) { fields.insert(column.toLower(), text); }
+};
+
+// What a rewrite does with the stored photo.
+enum class PhotoWrite {
+    Keep,  // leave employee_photo as it is
+    Clear, // empty it
+    Store, // write the record's photo bytes
+};
+
+// The two numbering fields of the settings row.
+struct Numbering {
+    int width = 0;   // Employee_number
+    qint64 last = 0; // EndEmployee_id
+};
+
+// Reading and writing employee rows, and the last-number counter in systemSet.
+class EmployeeStore {
+public:
+    explicit EmployeeStore(Database& db) : m_db(db) {}
+
+    // The first row holding this number, or nothing.
+    std::optional<EmployeeRecord> load(const QString& employeeId) const;
+    bool exists(const QString& employeeId) const;
+
+    // Inserts the row (the photo only when storePhoto) and records lastNumber as
+    // the last number given out, both in one transaction: a failure leaves
+    // neither the row nor the advanced counter. Throws DbError.
+    void insertNumbered(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber);
+
+    // Rewrites every field but employee_id of the row holding the record's
+    // number. False when no row holds it. Throws DbError.
+    bool update(const EmployeeRecord& record, PhotoWrite photo);
+
+    // Throws DbError when the settings row is missing or either field is empty.
+    Numbering numbering() const;
+    void setLastNumber(qint64 last);
+
+private:
+    Database& m_db;
+};
+
+} // namespace store
