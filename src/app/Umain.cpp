@@ -159,13 +159,13 @@ bool TForm_Main::Create() {
     // A new database has an admin without a password: have it chosen first.
     if (TForm_FirstPassword::needed(*m_db)) {
         TForm_FirstPassword first(*m_db, this);
-        if (first.exec() != QDialog::Accepted)
+        if (runModal(first) != QDialog::Accepted)
             return false;
     }
 
     {
         TForm_UserLogin login(*m_db, this);
-        if (login.exec() != QDialog::Accepted || !login.LoginOK)
+        if (runModal(login) != QDialog::Accepted || !login.LoginOK)
             return false;
         CurrentUser = login.LoginUser;
     }

@@ -2,14 +2,18 @@
 
 #include <QTest>
 
-ScriptedPrompts::ScriptedPrompts() { Prompts::install(this); }
+ScriptedPrompts::ScriptedPrompts() {
+    Prompts::install(this);
+}
 
-ScriptedPrompts::~ScriptedPrompts() { Prompts::install(nullptr); }
+ScriptedPrompts::~ScriptedPrompts() {
+    Prompts::install(nullptr);
+}
 
 QStringList ScriptedPrompts::messages() const {
     QStringList result;
     for (const QString& entry : log)
-        if (entry != QLatin1String("<beep>"))
+        if (entry != QLatin1String("<beep>") && !entry.startsWith(QLatin1String("confirm: ")))
             result << entry;
     return result;
 }
@@ -22,13 +26,17 @@ void ScriptedPrompts::clear() {
     fileAnswers.clear();
 }
 
-void ScriptedPrompts::message(const QString& text, QWidget*) { log << text; }
+void ScriptedPrompts::message(const QString& text, QWidget*) {
+    log << text;
+}
 
 void ScriptedPrompts::error(const QString& text, QWidget*) {
     log << QStringLiteral("error: ") + text;
 }
 
-void ScriptedPrompts::beep() { log << QStringLiteral("<beep>"); }
+void ScriptedPrompts::beep() {
+    log << QStringLiteral("<beep>");
+}
 
 bool ScriptedPrompts::confirm(const QString& text, QWidget*) {
     confirmTexts << text;

@@ -14,9 +14,9 @@ public:
     ~ScriptedPrompts() override;
 
     // Everything shown, in order: message texts as they are, errors as
-    // "error: <text>", beeps as "<beep>".
+    // "error: <text>", questions as "confirm: <text>", beeps as "<beep>".
     QStringList log;
-    // Messages and errors only, beeps left out.
+    // Messages and errors only: beeps and questions left out.
     QStringList messages() const;
 
     QQueue<bool> confirmAnswers;

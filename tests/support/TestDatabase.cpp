@@ -35,4 +35,6 @@ TestDatabase::~TestDatabase() {
     ProgramFolder::setPath(QString());
 }
 
-QString TestDatabase::path() const { return m_dir.path() + QStringLiteral("/data/adjt.mdb"); }
+QString TestDatabase::path() const {
+    return m_dir.path() + QStringLiteral("/data/adjt.mdb");
+}

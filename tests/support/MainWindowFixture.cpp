@@ -1,0 +1,42 @@
+#include "MainWindowFixture.h"
+
+#include "users/UUserLogin.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+void MainWindowFixture::addEmployee(const QString& id, const QString& name, const QString& sex,
+                                    const QString& first, const QString& second,
+                                    const QString& type, const QString& joinDate,
+                                    const QString& birthday) {
+    t.db().exec("INSERT INTO employee (employee_id, employee_name, employee_sex, "
+                "employee_firstdept, employee_seconddept, employee_type, employee_joindate, "
+                "employee_birthday, employee_startworkdate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {id, name, sex, first, second, type, joinDate, birthday, joinDate});
+}
+
+int MainWindowFixture::addDept(const QString& name, bool firstLevel, int upId) {
+    t.db().exec("INSERT INTO dept (dept_name, dept_type, dept_upid) VALUES (?, ?, ?)",
+                {name, int(firstLevel), upId});
+    return t.db().scalar("SELECT last_insert_rowid()").toInt();
+}
+
+bool MainWindowFixture::start() {
+    w = std::make_unique<TForm_Main>();
+    w->modalHook = [](QDialog& d) {
+        auto* login = qobject_cast<TForm_UserLogin*>(&d);
+        if (!login)
+            return int(QDialog::Rejected);
+        login->show();
+        login->ComboBox1->setEditText("admin");
+        login->Edit1->setText(TestDatabase::adminPassword());
+        login->btOK->click();
+        return login->result();
+    };
+    if (!w->Create())
+        return false;
+    w->show();
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ScriptedPrompts.h"
+#include "TestDatabase.h"
+#include "app/Umain.h"
+
+#include <QString>
+#include <memory>
+
+// A fresh database with a few departments and employees, the scripted prompts,
+// and a main window started on it (logged in as admin).
+struct MainWindowFixture {
+    TestDatabase t;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TForm_Main> w;
+
+    // Adds an employee row with the columns the lists select by.
+    void addEmployee(const QString& id, const QString& name, const QString& sex,
+                     const QString& first, const QString& second, const QString& type = "正式工",
+                     const QString& joinDate = "2010-05-01",
+                     const QString& birthday = "1980-01-01");
+    // Adds a department; returns its dept_id.
+    int addDept(const QString& name, bool firstLevel, int upId = 0);
+
+    // Starts the main window: creation with the login answered, then showing.
+    // False when creation ended the program.
+    bool start();
+};

@@ -1,0 +1,190 @@
+// The login dialog: matching names and passwords, the three-attempt limit, the
+// preselected user, and the first-start admin password.
+#include "ScriptedPrompts.h"
+#include "TestDatabase.h"
+#include "store/UserStore.h"
+#include "users/UFirstPassword.h"
+#include "users/UUserLogin.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString kWrong = QStringLiteral("你输入的密码不正确，请重新输入");
+const QString kTooMany = QStringLiteral("密码错误次数太多，程序即将中止");
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+
+    // Types name and password and presses "确定" once per attempt.
+    static void attempt(TForm_UserLogin& dlg, const QString& name, const QString& password) {
+        dlg.ComboBox1->setEditText(name);
+        dlg.Edit1->setText(password);
+        dlg.btOK->click();
+    }
+
+private slots:
+    void attempts_data() {
+        QTest::addColumn<QStringList>("attempts"); // "name|password" per press
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("right at once")
+            << QStringList{"admin|admin"} << true << "admin" << QStringList{};
+        QTest::newRow("blanks around the name")
+            << QStringList{"  admin  |admin"} << true << "admin" << QStringList{};
+        QTest::newRow("name case counts")
+            << QStringList{"Admin|admin"} << false << "" << QStringList{kWrong};
+        QTest::newRow("trailing blank in password")
+            << QStringList{"admin|admin "} << false << "" << QStringList{kWrong};
+        QTest::newRow("unknown name is a wrong password")
+            << QStringList{"nobody|admin"} << false << "" << QStringList{kWrong};
+        QTest::newRow("two wrong then right") << QStringList{"admin|x", "admin|y", "admin|admin"}
+                                              << true << "admin" << QStringList{kWrong, kWrong};
+        QTest::newRow("third wrong ends") << QStringList{"admin|x", "admin|y", "admin|z"} << false
+                                          << "" << QStringList{kWrong, kWrong, kTooMany};
+        QTest::newRow("empty password of a user who has one")
+            << QStringList{"empty|"} << true << "empty" << QStringList{};
+        QTest::newRow("duplicate name: first row decides")
+            << QStringList{"twin|second"} << false << "" << QStringList{kWrong};
+        QTest::newRow("duplicate name: first row's password")
+            << QStringList{"twin|first"} << true << "twin" << QStringList{};
+    }
+    void attempts() {
+        QFETCH(QStringList, attempts);
+        QFETCH(bool, accepted);
+        QFETCH(QString, user);
+        QFETCH(QStringList, messages);
+        TestDatabase t;
+        store::UserStore users(t.db());
+        users.add("empty", "");
+        users.add("twin", "first");
+        users.add("twin", "second");
+        ScriptedPrompts prompts;
+        TForm_UserLogin dlg(t.db());
+        dlg.show();
+        for (const QString& a : attempts)
+            attempt(dlg, a.section('|', 0, 0), a.section('|', 1));
+        QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
+        QCOMPARE(dlg.LoginOK, accepted);
+        QCOMPARE(dlg.LoginUser, user);
+        QCOMPARE(prompts.messages(), messages);
+        // Every failure beeps before its message.
+        QCOMPARE(prompts.log.count("<beep>"), messages.size());
+        if (!accepted && messages.size() < 3) {
+            QVERIFY(dlg.isVisible()); // still open for another try
+            QCOMPARE(dlg.focusWidget(), dlg.Edit1);
+        }
+    }
+
+    void enterKeys() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        TForm_UserLogin dlg(t.db());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.Edit1->setText("admin");
+        dlg.ComboBox1->setFocus();
+        QTest::keyClick(dlg.ComboBox1, Qt::Key_Return);
+        QCOMPARE(dlg.TryCount, 0); // Enter in the name box does nothing
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.ComboBox1->count(), 1); // and adds nothing to the list
+        QTest::keyClick(dlg.Edit1, Qt::Key_Return);
+        QCOMPARE(dlg.TryCount, 1);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(prompts.log.isEmpty());
+    }
+
+    void nameListShowsLastUser() {
+        TestDatabase t;
+        store::UserStore(t.db()).add("zhang", "1");
+        store::UserStore(t.db()).add("li", "2");
+        ScriptedPrompts prompts;
+        TForm_UserLogin dlg(t.db());
+        dlg.show();
+        QCOMPARE(dlg.ComboBox1->count(), 3);
+        QCOMPARE(dlg.ComboBox1->itemText(0), QStringLiteral("admin"));
+        QCOMPARE(dlg.ComboBox1->currentText(), QStringLiteral("li"));
+        QCOMPARE(dlg.Edit1->echoMode(), QLineEdit::Password);
+    }
+
+    void noUsersEveryAttemptFails() {
+        TestDatabase t;
+        store::UserStore(t.db()).removeAll("admin");
+        ScriptedPrompts prompts;
+        TForm_UserLogin dlg(t.db());
+        dlg.show();
+        QCOMPARE(dlg.ComboBox1->count(), 0);
+        QCOMPARE(dlg.ComboBox1->currentText(), QString());
+        for (int i = 0; i < 3; ++i)
+            attempt(dlg, "admin", "admin");
+        QCOMPARE(prompts.messages(), (QStringList{kWrong, kWrong, kTooMany}));
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
+
+    void unreadableTable() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        TForm_UserLogin dlg(t.db());
+        dlg.show();
+        t.db().exec("ALTER TABLE TabUser RENAME TO TabUserGone");
+        // Three presses that could not check anything do not end the program,
+        // and do not use up attempts.
+        for (int i = 0; i < 3; ++i)
+            attempt(dlg, "admin", "admin");
+        QCOMPARE(prompts.messages(), QStringList(3, QStringLiteral("打开用户表错误！")));
+        QVERIFY(dlg.isVisible());
+        t.db().exec("ALTER TABLE TabUserGone RENAME TO TabUser");
+        attempt(dlg, "admin", "x");
+        attempt(dlg, "admin", "admin");
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+        t.db().exec("ALTER TABLE TabUser RENAME TO TabUserGone");
+        prompts.clear();
+        TForm_UserLogin again(t.db());
+        again.show();
+        QCOMPARE(prompts.log, (QStringList{"<beep>", "打开用户表失败！"}));
+        QCOMPARE(again.ComboBox1->count(), 0);
+    }
+
+    void closeButtonRejects() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        TForm_UserLogin dlg(t.db());
+        dlg.show();
+        dlg.btCancel->click();
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!dlg.LoginOK);
+    }
+
+    void firstStartChoosesAdminPassword() {
+        TestDatabase t;
+        t.db().exec("UPDATE TabUser SET User_PassWord = NULL");
+        QVERIFY(TForm_FirstPassword::needed(t.db()));
+        ScriptedPrompts prompts;
+        TForm_FirstPassword dlg(t.db());
+        dlg.show();
+        dlg.BitBtn1->click();
+        dlg.Edit1->setText("new pass");
+        dlg.Edit2->setText("new pas");
+        dlg.BitBtn1->click();
+        QCOMPARE(prompts.messages(),
+                 (QStringList{"密码不能为空", "两次输入的密码不相同，请重新输入密码"}));
+        QVERIFY(TForm_FirstPassword::needed(t.db()));
+        dlg.Edit2->setText("new pass");
+        dlg.BitBtn1->click();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(!TForm_FirstPassword::needed(t.db()));
+
+        TForm_UserLogin login(t.db());
+        login.show();
+        attempt(login, "admin", "new pass");
+        QCOMPARE(login.LoginUser, QStringLiteral("admin"));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"
