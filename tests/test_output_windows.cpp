@@ -1,0 +1,368 @@
+// The grid export routine, the main window's export commands, the output-choice
+// dialog and the export field window.
+#include "ScriptedPrompts.h"
+#include "TestDatabase.h"
+#include "output/GridExport.h"
+#include "output/UOutFieldSet.h"
+#include "output/UOutputFile.h"
+#include "store/Database.h"
+#include "store/EmployeeListModel.h"
+#include "store/UserStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QStringEncoder>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using output::Format;
+
+namespace {
+
+QByteArray gbk(const QString& s) {
+    return QStringEncoder("GBK").encode(s);
+}
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// A list window's grid over a small model.
+struct Fixture {
+    QStandardItemModel model{0, 3};
+    QTableView view;
+    Fixture() {
+        model.setHorizontalHeaderLabels({"编号", "姓名", "备注"});
+        view.setObjectName("DBGridFamily");
+        view.setModel(&model);
+    }
+    void addRow(const QStringList& cells) {
+        QList<QStandardItem*> items;
+        for (const QString& c : cells)
+            items << new QStandardItem(c);
+        model.appendRow(items);
+    }
+};
+
+void insertEmployee(store::Database& db, const QString& id, const QString& name) {
+    db.exec("INSERT INTO employee (employee_id, employee_name) VALUES (?, ?)", {id, name});
+}
+
+} // namespace
+
+class TestOutputWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { output::setSharedDialogType(1); }
+
+    void emptyListBeepsAndStops() {
+        ScriptedPrompts prompts;
+        Fixture f;
+        QVERIFY(!output::exportGrid(nullptr, &f.view));
+        QCOMPARE(prompts.log, (QStringList{"<beep>", "当前没有任何记录！"}));
+        QVERIFY(prompts.fileRequests.isEmpty());
+    }
+
+    void sharedDialogProposesFile1AndRemembersTheType() {
+        ScriptedPrompts prompts;
+        QTemporaryDir dir;
+        Fixture f;
+        f.addRow({"001", "张三", ""});
+        f.view.selectRow(0);
+
+        prompts.fileAnswers.enqueue({dir.filePath("file1"), 0});
+        QVERIFY(output::exportGrid(nullptr, &f.view));
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        const auto& first = prompts.fileRequests[0];
+        QCOMPARE(first.filters, (QStringList{"Text files (*.txt)", "Comma separated values (*.csv)",
+                                             "HTML file (*.htm)", "Rich Text Format (*.rtf)",
+                                             "Microsoft Excel Workbook (*.xls)"}));
+        QCOMPARE(first.initialPath, QStringLiteral("file1"));
+        QCOMPARE(first.initialFilter, 0);
+        QVERIFY(first.save);
+        // One record: titles, the record, a footer of TABs only.
+        QCOMPARE(contents(dir.filePath("file1.txt")),
+                 gbk("编号\t姓名\t备注\r\n001\t张三\t\r\n\t\t"));
+
+        // CSV chosen: the next export preselects it, and cancelling keeps it.
+        prompts.fileAnswers.enqueue({dir.filePath("data.csv"), 1});
+        QVERIFY(output::exportGrid(nullptr, &f.view));
+        prompts.fileAnswers.enqueue({});
+        QVERIFY(!output::exportGrid(nullptr, &f.view));
+        prompts.fileAnswers.enqueue({dir.filePath("x"), 4});
+        QVERIFY(output::exportGrid(nullptr, &f.view));
+        QCOMPARE(prompts.fileRequests[1].initialFilter, 0);
+        QCOMPARE(prompts.fileRequests[2].initialFilter, 1);
+        QCOMPARE(prompts.fileRequests[3].initialFilter, 1);
+        QCOMPARE(output::sharedDialogType(), 5);
+        QVERIFY(contents(dir.filePath("data.csv")).startsWith(gbk("\"编号\";")));
+        QVERIFY(
+            contents(dir.filePath("x.xls")).startsWith(QByteArray::fromHex("0908080000001000")));
+        QVERIFY(prompts.log.isEmpty()); // success shows nothing
+    }
+
+    void namingRuleAppliesToTheChosenName_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("DATA.TXT as text") << "DATA.TXT" << 0 << "DATA.TXT";
+        QTest::newRow("data.csv as text") << "data.csv" << 0 << "data.csv.txt";
+        QTest::newRow("mytxt as text") << "mytxt" << 0 << "mytxt";
+        QTest::newRow("two characters") << "ab" << 2 << "ab.htm";
+        QTest::newRow("report as rtf") << "report" << 3 << "report.rtf";
+    }
+
+    void namingRuleAppliesToTheChosenName() {
+        QFETCH(QString, chosen);
+        QFETCH(int, index);
+        QFETCH(QString, written);
+        ScriptedPrompts prompts;
+        QTemporaryDir dir;
+        Fixture f;
+        f.addRow({"001", "张三", "x"});
+        prompts.fileAnswers.enqueue({dir.filePath(chosen), index});
+        QVERIFY(output::exportGrid(nullptr, &f.view));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+    }
+
+    void existingFileIsReplacedWithoutAQuestion() {
+        ScriptedPrompts prompts; // fails the test on any question
+        QTemporaryDir dir;
+        Fixture f;
+        f.addRow({"1", "a", "b"});
+        QFile old(dir.filePath("file1.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+        old.close();
+        prompts.fileAnswers.enqueue({dir.filePath("file1"), 0});
+        QVERIFY(output::exportGrid(nullptr, &f.view));
+        QCOMPARE(contents(dir.filePath("file1.txt")), gbk("编号\t姓名\t备注\r\n1\ta\tb\r\n\t\t"));
+    }
+
+    void visibleColumnsInScreenOrder() {
+        ScriptedPrompts prompts;
+        QTemporaryDir dir;
+        Fixture f;
+        f.addRow({"001", "张三", "memo"});
+        f.view.horizontalHeader()->moveSection(1, 0); // 姓名 first on screen
+        f.view.setColumnHidden(2, true);
+        prompts.fileAnswers.enqueue({dir.filePath("v.txt"), 0});
+        QVERIFY(output::exportGrid(nullptr, &f.view));
+        QCOMPARE(contents(dir.filePath("v.txt")), gbk("姓名\t编号\r\n张三\t001\r\n\t"));
+    }
+
+    void writeFailureShowsTheSystemMessage() {
+        ScriptedPrompts prompts;
+        QTemporaryDir dir;
+        Fixture f;
+        f.addRow({"1", "a", "b"});
+        const QString path = dir.filePath("no/such/folder/out");
+        prompts.fileAnswers.enqueue({path, 0});
+        QVERIFY(!output::exportGrid(nullptr, &f.view));
+        QCOMPARE(prompts.log.size(), 1);
+        QVERIFY2(prompts.log[0].startsWith("error: " + QDir::toNativeSeparators(path) + ".txt: "),
+                 qPrintable(prompts.log[0]));
+    }
+
+    void mainListCommandsWriteEveryEmployee_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("spreadsheet") << int(Format::Xls) << "EXCEL文件(*.xls)"
+                                     << "list"
+                                     << "list.xls";
+        QTest::newRow("web page") << int(Format::Html) << "网页文件(*.htm)"
+                                  << "list.html"
+                                  << "list.html";
+        QTest::newRow("text") << int(Format::Text) << "文本文件(*.txt)"
+                              << "list"
+                              << "list.txt";
+        QTest::newRow("text, other extension") << int(Format::Text) << "文本文件(*.txt)"
+                                               << "list.csv"
+                                               << "list.csv";
+    }
+
+    void mainListCommandsWriteEveryEmployee() {
+        QFETCH(int, format);
+        QFETCH(QString, filter);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        ScriptedPrompts prompts;
+        TestDatabase t;
+        QTemporaryDir dir;
+        store::EmployeeListModel model(t.db());
+        QTableView grid;
+        grid.setObjectName("DBGridEhEmployee");
+        grid.setModel(&model);
+        model.open(store::EmployeeQuery::all());
+
+        QVERIFY(!output::exportMainList(nullptr, &grid, Format(format)));
+        QCOMPARE(prompts.log, QStringList{"当前没有记录"}); // no beep
+        prompts.clear();
+
+        insertEmployee(t.db(), "000001", "张三");
+        insertEmployee(t.db(), "000002", "李四");
+        model.reopen();
+        grid.selectRow(1); // the commands write every row, not the selected one
+        prompts.fileAnswers.enqueue({dir.filePath(chosen), 0});
+        QVERIFY(output::exportMainList(nullptr, &grid, Format(format)));
+        QCOMPARE(prompts.fileRequests.size(), 1);
+        QCOMPARE(prompts.fileRequests[0].filters, QStringList{filter});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
+        const QByteArray bytes = contents(dir.filePath(written));
+        QVERIFY(bytes.contains(gbk("张三")));
+        QVERIFY(bytes.contains(gbk("李四")));
+        QVERIFY(bytes.contains(gbk("职工编号")));
+        if (Format(format) == Format::Text)
+            QCOMPARE(bytes.count("\r\n"), 3); // titles, two employees, footer
+        if (Format(format) == Format::Html)
+            QVERIFY(bytes.contains("<TITLE>DBGridEhEmployee</TITLE>"));
+    }
+
+    void outputChoiceAnswers_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("确定 on HTML") << "ok" << 0 << 1;
+        QTest::newRow("确定 on PDF") << "ok" << 1 << 2;
+        QTest::newRow("确定 on RTF") << "ok" << 2 << 3;
+        QTest::newRow("取消") << "cancel" << 2 << 0;
+        QTest::newRow("close box") << "close" << 2 << 1;
+        QTest::newRow("Escape") << "escape" << 1 << 0;
+    }
+
+    void outputChoiceAnswers() {
+        QFETCH(QString, action);
+        QFETCH(int, item);
+        QFETCH(int, answer);
+        TForm_OutputFile dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("导出文件"));
+        QVERIFY(dialog.findChild<QRadioButton*>("RadioGroup1Item0")->isChecked());
+        dialog.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto radio = dialog.findChild<QRadioButton*>(QString("RadioGroup1Item%1").arg(item));
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        if (action == "ok")
+            QTest::mouseClick(dialog.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+        else if (action == "cancel")
+            QTest::mouseClick(dialog.findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
+        else if (action == "escape")
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.outputChoice(), answer);
+    }
+
+    void fieldWindowSavesTheTicks() {
+        ScriptedPrompts prompts;
+        TestDatabase t;
+        TForm_OutFieldSet form(t.db());
+        form.EdUserName->setText("admin");
+        form.show();
+        for (int k = 0; k < 35; ++k)
+            QCOMPARE(form.FieldNameList->item(k)->checkState(), Qt::Unchecked);
+        QCOMPARE(form.FieldNameList->item(34)->text(), QStringLiteral("基本收入"));
+        form.FieldNameList->item(0)->setCheckState(Qt::Checked);
+        form.FieldNameList->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(form.FieldList->item(1)->checkState(), Qt::Checked); // the click is copied
+        QTest::mouseClick(form.SelectOk, Qt::LeftButton);
+        QCOMPARE(prompts.log, QStringList{"设置成功"});
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.SelectNumber->text(), "11" + QString(33, '0'));
+        QCOMPARE(form.SelectSQL->text(), QStringLiteral("Employee_id,Employee_Name"));
+        const auto stored = store::UserStore(t.db()).fieldChoice("admin");
+        QCOMPARE(stored.flags, "11" + QString(33, '0'));
+        QCOMPARE(stored.columns, QStringLiteral("Employee_id,Employee_Name"));
+    }
+
+    void allYesAndAllNo() {
+        ScriptedPrompts prompts;
+        TestDatabase t;
+        TForm_OutFieldSet form(t.db());
+        form.EdUserName->setText("admin");
+        form.show();
+        QTest::mouseClick(form.AllYes, Qt::LeftButton);
+        for (int k = 0; k < 35; ++k)
+            QVERIFY(form.FieldList->item(k)->checkState() == Qt::Checked &&
+                    form.FieldNameList->item(k)->checkState() == Qt::Checked);
+        QTest::mouseClick(form.AllNo, Qt::LeftButton);
+        QTest::mouseClick(form.SelectOk, Qt::LeftButton);
+        const auto stored = store::UserStore(t.db()).fieldChoice("admin");
+        QCOMPARE(stored.flags, QString(35, '0'));
+        QCOMPARE(stored.columns, QString());
+    }
+
+    void missingUserOrTableWritesNothing() {
+        ScriptedPrompts prompts;
+        TestDatabase t;
+        {
+            TForm_OutFieldSet form(t.db());
+            form.EdUserName->setText("nobody");
+            form.show();
+            QTest::mouseClick(form.AllYes, Qt::LeftButton);
+            QTest::mouseClick(form.SelectOk, Qt::LeftButton);
+            QVERIFY(prompts.log.isEmpty());
+            QCOMPARE(form.SelectNumber->text(), QString(35, '1'));
+            QCOMPARE(store::UserStore(t.db()).fieldChoice("admin").flags, QString());
+        }
+        t.db().exec("DROP TABLE TabUser");
+        TForm_OutFieldSet form(t.db());
+        form.EdUserName->setText("admin");
+        form.show();
+        QTest::mouseClick(form.SelectOk, Qt::LeftButton);
+        QCOMPARE(prompts.log, QStringList{"无法打开用户表"});
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.SelectNumber->text(), QString(35, '0'));
+    }
+
+    void commandHandsTheChoiceInAndBack() {
+        ScriptedPrompts prompts;
+        TestDatabase t;
+        QString list, sql;
+        // First opening: tick 姓名 and 基本收入, save.
+        QTimer::singleShot(0, [] {
+            auto form = qobject_cast<TForm_OutFieldSet*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            QCOMPARE(form->EdUserName->text(), QStringLiteral("admin"));
+            form->FieldNameList->item(1)->setCheckState(Qt::Checked);
+            form->FieldNameList->item(34)->setCheckState(Qt::Checked);
+            form->SelectOk->click();
+        });
+        output::runOutFieldSet(t.db(), "admin", list, sql, nullptr);
+        const QString flags = "01" + QString(32, '0') + "1";
+        QCOMPARE(list, flags);
+        QCOMPARE(sql, QStringLiteral("Employee_Name,Employee_number"));
+
+        // Second opening shows those ticks on their own fields; closing
+        // without saving leaves the copies alone.
+        QTimer::singleShot(0, [] {
+            auto form = qobject_cast<TForm_OutFieldSet*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            for (int k = 0; k < 35; ++k) {
+                const bool on = k == 1 || k == 34;
+                QCOMPARE(form->FieldNameList->item(k)->checkState() == Qt::Checked, on);
+                QCOMPARE(form->FieldList->item(k)->checkState() == Qt::Checked, on);
+            }
+            form->FieldNameList->item(0)->setCheckState(Qt::Checked);
+            form->close();
+        });
+        output::runOutFieldSet(t.db(), "admin", list, sql, nullptr);
+        QCOMPARE(list, flags);
+        QCOMPARE(sql, QStringLiteral("Employee_Name,Employee_number"));
+    }
+};
+
+QTEST_MAIN(TestOutputWindows)
+#include "test_output_windows.moc"
