@@ -555,6 +555,98 @@ private slots:
         QCOMPARE(f.prompts.log, QStringList{"显示帮助"});
     }
 
+    void commandsOpenTheirWindows_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("title"); // empty: the window's own
+        QTest::newRow("system settings") << "N1"
+                                         << "TForm_Systemset"
+                                         << "";
+        QTest::newRow("system settings button") << "TBsystemset"
+                                                << "TForm_Systemset"
+                                                << "";
+        QTest::newRow("departments") << "N5"
+                                     << "TForm_DeptSet"
+                                     << "";
+        QTest::newRow("presets") << "N6"
+                                 << "TForm_PrepSet"
+                                 << "";
+        QTest::newRow("presets button") << "TBPrepSet"
+                                        << "TForm_PrepSet"
+                                        << "";
+        QTest::newRow("auto-saved") << "N9"
+                                    << "TForm_AutoSave"
+                                    << "";
+        QTest::newRow("users") << "N70"
+                               << "TForm_UserSet"
+                               << "";
+        QTest::newRow("add") << "MainMenu_AddNewEmployee"
+                             << "TForm_Employee"
+                             << "加入新职工";
+        QTest::newRow("add button") << "TBNewEmployee"
+                                    << "TForm_Employee"
+                                    << "加入新职工";
+        QTest::newRow("edit") << "MainMenu_EditEmployee"
+                              << "TForm_Employee"
+                              << "当前编辑职工：张三";
+        QTest::newRow("view") << "MainMenu_ViewRecord1"
+                              << "TForm_ViewEmployee"
+                              << "张三";
+        QTest::newRow("transfer") << "MainMenu_MoveOtherDept"
+                                  << "TForm_Transfer"
+                                  << "职工转移";
+    }
+    void commandsOpenTheirWindows() {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, title);
+        Company f;
+        QVERIFY(f.start());
+        f.win().DBGridEhEmployeeCellClick();
+        QStringList opened;
+        QString shownTitle;
+        f.win().modalHook = [&](QDialog& d) {
+            opened << d.metaObject()->className();
+            shownTitle = d.windowTitle();
+            return int(QDialog::Rejected);
+        };
+        if (QAction* a = f.win().action(item))
+            a->trigger();
+        else
+            f.win().findChild<QToolButton*>(item)->click();
+        QCOMPARE(opened, QStringList{window});
+        if (!title.isEmpty())
+            QCOMPARE(shownTitle, title);
+    }
+
+    void settingsWindowsRebuildTheTree() {
+        Company f;
+        QVERIFY(f.start());
+        f.win().modalHook = [&](QDialog&) {
+            f.t.db().exec("UPDATE systemSet SET CorpName = '新公司'");
+            f.t.db().exec(
+                "INSERT INTO dept (dept_name, dept_type, dept_upid) VALUES ('新部门', 1, 0)");
+            return int(QDialog::Accepted);
+        };
+        f.win().action("N1")->trigger();
+        QCOMPARE(f.win().dept_Tree->topLevelItem(0)->text(0), QStringLiteral("新公司"));
+        QVERIFY(f.node("新部门"));
+        f.t.db().exec("DELETE FROM dept WHERE dept_name = '新部门'");
+        f.win().action("N5")->trigger();
+        QCOMPARE(f.win().dept_Tree->topLevelItem(0)->childCount(), 3);
+        // Panel 4 keeps the old name until the next showing.
+        QCOMPARE(f.win().StatusBar1->panelText(4), QStringLiteral("当前公司： 某某单位"));
+    }
+
+    void entryFormResetsTheList() {
+        Company f;
+        QVERIFY(f.start());
+        f.win().dept_TreeClick(f.node("华东区"));
+        f.win().modalHook = [](QDialog&) { return int(QDialog::Rejected); };
+        f.win().action("MainMenu_EditEmployee")->trigger();
+        QCOMPARE(f.ids().size(), 5); // every employee, the resigned one too
+    }
+
     void uncaughtFailureReachesErrorReport() {
         Company f;
         QVERIFY(f.start());

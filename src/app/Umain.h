@@ -153,6 +153,7 @@ private:
     // True when the list holds a row; otherwise shows message (after a beep if asked).
     bool hasCurrentEmployee(const QString& message, bool beep = false);
     int currentRow() const;
+    void openEmployeeForm(bool add);
     QString currentText(const QString& column) const;
     // Loads a query into the list; the count line is written by the caller.
     void openList(const store::EmployeeQuery& query);

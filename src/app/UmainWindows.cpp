@@ -2,7 +2,14 @@
 // employee first; windows that are not part of the program yet open nothing.
 #include "app/Umain.h"
 #include "common/Prompts.h"
+#include "employees/UViewEmployee.h"
+#include "employees/Uemployee.h"
+#include "settings/UAutoSaveClear.h"
+#include "settings/UDeptSet.h"
+#include "settings/UPrepSet.h"
+#include "settings/Usystemset.h"
 #include "store/EmployeeListModel.h"
+#include "users/UUserSet.h"
 
 #include <QDialog>
 
@@ -28,25 +35,71 @@ void TForm_Main::HelpClick() {
 
 // ---- settings and master data ----
 
-void TForm_Main::N1Click() {}
-void TForm_Main::N5Click() {}
-void TForm_Main::N6Click() {}
-void TForm_Main::N9Click() {}
-void TForm_Main::N70Click() {}
+void TForm_Main::N1Click() {
+    {
+        TForm_Systemset window(*m_db, this);
+        runModal(window);
+    }
+    // The company name may have changed.
+    BuildDeptTree();
+}
+
+void TForm_Main::N5Click() {
+    {
+        TForm_DeptSet window(*m_db, this);
+        runModal(window);
+    }
+    BuildDeptTree();
+}
+
+void TForm_Main::N6Click() {
+    TForm_PrepSet window(*m_db, this);
+    runModal(window);
+}
+
+void TForm_Main::N9Click() {
+    TForm_AutoSave window(*m_db, this);
+    runModal(window);
+}
+
+void TForm_Main::N70Click() {
+    TForm_UserSet window(*m_db, this);
+    runModal(window);
+}
 void TForm_Main::OutFieldSetClick() {}
 
 // ---- employees ----
 
-void TForm_Main::AddNewEmployeeClick() {}
+void TForm_Main::openEmployeeForm(bool add) {
+    {
+        TForm_Employee form(*m_db, add ? TForm_Employee::Mode::Add : TForm_Employee::Mode::Edit,
+                            CurFirstDept, CurSecondDept,
+                            add ? QString() : currentText(QStringLiteral("employee_id")), this);
+        form.setWindowTitle(add ? QStringLiteral("加入新职工")
+                                : QStringLiteral("当前编辑职工：") +
+                                      currentText(QStringLiteral("employee_name")));
+        runModal(form);
+    }
+    // The form may have added or changed anyone: show every employee again.
+    openList(store::EmployeeQuery::all());
+}
+
+void TForm_Main::AddNewEmployeeClick() {
+    openEmployeeForm(true);
+}
 
 void TForm_Main::EditEmployeeClick() {
     if (!hasCurrentEmployee(QStringLiteral("当前没有选中记录")))
         return;
+    openEmployeeForm(false);
 }
 
 void TForm_Main::ViewRecord1Click() {
     if (!hasCurrentEmployee(kNoRecords, true))
         return;
+    TForm_ViewEmployee view(*m_db, currentText(QStringLiteral("employee_id")), this);
+    view.setWindowTitle(currentText(QStringLiteral("employee_name")));
+    runModal(view);
 }
 
 void TForm_Main::EmployeeCardClick() {}
