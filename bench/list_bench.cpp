@@ -1,0 +1,109 @@
+// Times the employee list's queries on a database (e.g. one filled by qinghe_gen):
+// opening every view, searching, filtering and sorting, and reading the first
+// page of rows as the grid would.
+//
+//   list_bench PATH
+#include "common/TextRules.h"
+#include "store/Database.h"
+#include "store/DeptStore.h"
+#include "store/EmployeeFilters.h"
+#include "store/EmployeeListModel.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Median of five runs, in milliseconds.
+double timeIt(const std::function<void()>& work) {
+    std::vector<double> runs;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        runs.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: list_bench PATH\n");
+        return 2;
+    }
+    try {
+        auto db = store::Database::open(QString::fromLocal8Bit(argv[1]));
+        store::EmployeeListModel model(*db);
+        QString firstDept, secondDept;
+        for (const store::Dept& d : store::DeptStore(*db).all()) {
+            if (d.firstLevel && firstDept.isEmpty())
+                firstDept = d.name;
+            if (!d.firstLevel && secondDept.isEmpty())
+                secondDept = d.name;
+        }
+        // Opening a list and reading the rows a screen shows (40), as the grid does.
+        auto show = [&](const store::EmployeeQuery& q) {
+            return [&, q] {
+                model.open(q);
+                for (int r = 0; r < std::min(40, model.rowCount()); ++r)
+                    for (int c = 0; c < model.columnCount(); ++c)
+                        model.text(r, c);
+            };
+        };
+        const QDate today = QDate::currentDate();
+        struct Case {
+            const char* name;
+            store::EmployeeQuery query;
+        };
+        const Case cases[] = {
+            {"all employees", store::filters::all()},
+            {"company (working)", store::filters::working()},
+            {"first-level department", store::filters::workingInFirstDept(firstDept)},
+            {"second-level department", store::filters::workingInSecondDept(secondDept)},
+            {"search by number", store::filters::byNumber(QStringLiteral("050000"))},
+            {"search by name part", store::filters::byNameContaining(QStringLiteral("明"))},
+            {"filter men", store::filters::bySex(QStringLiteral("男"))},
+            {"filter women", store::filters::bySex(QStringLiteral("女"))},
+            {"filter joined this year", store::filters::joinedInYear(today)},
+            {"filter joined this month", store::filters::joinedInMonth(today)},
+            {"filter departed", store::filters::departed()},
+        };
+        for (const Case& c : cases) {
+            const double ms = timeIt(show(c.query));
+            std::printf("%-28s %8.1f ms  (%d rows)\n", c.name, ms, model.rowCount());
+        }
+        model.open(store::filters::all());
+        for (const char* column : {"employee_id", "employee_name", "employee_birthday",
+                                   "employee_joindate", "employee_startworkdate"}) {
+            for (const char* dir : {" ASC", " DESC"}) {
+                const QString order = QString::fromLatin1(column) + QString::fromLatin1(dir);
+                const double ms = timeIt([&] {
+                    model.sort(order);
+                    for (int r = 0; r < 40; ++r)
+                        model.text(r, 0);
+                });
+                std::printf("sort %-23s %8.1f ms\n", qPrintable(order), ms);
+            }
+        }
+        // Scrolling to the end reads the last page.
+        const double scroll = timeIt([&] {
+            model.open(store::filters::all());
+            for (int r = model.rowCount() - 40; r < model.rowCount(); ++r)
+                model.text(r, 0);
+        });
+        std::printf("%-28s %8.1f ms\n", "open and jump to last page", scroll);
+    } catch (const store::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        return 1;
+    }
+    return 0;
+}
