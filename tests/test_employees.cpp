@@ -484,6 +484,31 @@ private slots:
         QCOMPARE(lastNumber(t.db()), qint64(123));
     }
 
+    void unreadableListsAreReportedAndTheFormStaysUsable() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        t.db().exec("DROP TABLE PrepSet");
+        t.db().exec("DROP TABLE dept");
+        TForm_Employee f(t.db(), Mode::Add, "生产部", "", {}, nullptr);
+        f.show();
+        const QString presets = "打开预设表失败，请检查数据库文件是否存在";
+        QCOMPARE(prompts.log, (QStringList{"<beep>", presets, "<beep>",
+                                           "打开部门表失败，请检查数据库是否存在"}));
+        QCOMPARE(f.Edit1->text(), QStringLiteral("000001"));
+        prompts.clear();
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(f.Edit2, &out);
+        QCOMPARE(prompts.log, QStringList{presets}); // second level: no beep
+        prompts.clear();
+        fillValid(f);
+        f.CEmployee_banktype->setEditText("建设银行");
+        f.Button1->click();
+        QCOMPARE(prompts.log, (QStringList{Added, "<beep>", presets, "<beep>",
+                                           "打开部门表失败，请检查数据库是否存在", "<beep>",
+                                           "无法打开预设表，未完成是否存在重复项的检查"}));
+        QCOMPARE(employeeCount(t.db()), 1);
+    }
+
     void everyColumnStoredAndShownBack() {
         TestDatabase t;
         ScriptedPrompts prompts;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -26,8 +27,14 @@ QGroupBox* group(QWidget* parent, const char* name, int y, int height) {
 
 QLabel* TForm_Employee::label(QWidget* group, const QString& text, int controlX, int y) {
     auto* l = new QLabel(text, group);
+    // A label too wide for the room left of its control gets a smaller font.
+    QFont f = l->font();
+    while (QFontMetrics(f).horizontalAdvance(text) + 2 > controlX - 2 && f.pixelSize() > 9) {
+        f.setPixelSize(f.pixelSize() - 1);
+        l->setFont(f);
+    }
     const int width = l->fontMetrics().horizontalAdvance(text) + 2;
-    l->setGeometry(controlX - width - 1, y, width, ComboHeight);
+    l->setGeometry(std::max(1, controlX - width - 1), y, width, ComboHeight);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }

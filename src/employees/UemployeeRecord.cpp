@@ -67,6 +67,7 @@ QString boxText(const QObject* box) {
 bool setBoxText(QObject* box, const QString& text) {
     if (auto* e = qobject_cast<QLineEdit*>(box)) {
         e->setText(text);
+        e->setCursorPosition(0); // a long number shows its beginning
     } else if (auto* c = qobject_cast<QComboBox*>(box)) {
         const QSignalBlocker blocker(c);
         c->setCurrentIndex(-1);
