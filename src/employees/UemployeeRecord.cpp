@@ -96,13 +96,15 @@ store::EmployeeRecord TForm_Employee::formRecord() const {
 
 bool TForm_Employee::LoadEmployeeIntoForm(const QString& employeeId) {
     const QString failed = QStringLiteral("打开职工表失败，请检查数据库文件是否存在");
+    // Runs before the form is shown: its messages stand over the window that opens it.
+    QWidget* owner = parentWidget();
     std::optional<store::EmployeeRecord> r;
     try {
         r = store::EmployeeStore(m_db).load(employeeId);
     } catch (const store::DbError&) {
     }
     if (!r) {
-        Prompts::current().message(failed, this);
+        Prompts::current().message(failed, owner);
         return false;
     }
     const QString name = r->value(QStringLiteral("employee_name"));
@@ -110,7 +112,7 @@ bool TForm_Employee::LoadEmployeeIntoForm(const QString& employeeId) {
     for (const auto& [box, column] : Mapping) {
         if (!setBoxText(findChild<QObject*>(QString::fromLatin1(box)),
                         r->value(QString::fromLatin1(column)))) {
-            Prompts::current().message(failed, this);
+            Prompts::current().message(failed, owner);
             return false;
         }
     }
@@ -128,7 +130,7 @@ bool TForm_Employee::LoadEmployeeIntoForm(const QString& employeeId) {
             showPhoto(image);
             break;
         case EmployeePhoto::Stored::Undecodable:
-            Prompts::current().message(EmployeePhoto::loadFailedMessage(), this);
+            Prompts::current().message(EmployeePhoto::loadFailedMessage(), owner);
             break;
         case EmployeePhoto::Stored::None:
             break;
