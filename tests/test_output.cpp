@@ -209,8 +209,9 @@ private slots:
         QCOMPARE(html.count("<TABLE"), 1);
         QCOMPARE(html.count("<TR"), 4); // titles, two records, footer
         QCOMPARE(html.count("<TH"), 4);
-        QVERIFY(html.contains(gbk("<TD>张三</TD><TD>a;b</TD><TD ALIGN=RIGHT>30</TD>")));
-        QVERIFY(html.contains(gbk("<TD>李&quot;四&quot;</TD><TD>&nbsp;</TD>")));
+        QVERIFY(html.contains(
+            gbk("<TD NOWRAP>张三</TD><TD NOWRAP>a;b</TD><TD NOWRAP ALIGN=RIGHT>30</TD>")));
+        QVERIFY(html.contains(gbk("<TD NOWRAP>李&quot;四&quot;</TD><TD NOWRAP>&nbsp;</TD>")));
         QVERIFY(html.contains("<TR BGCOLOR=\"#D4D0C8\"><TD>&nbsp;</TD><TD>&nbsp;</TD>"));
     }
 

@@ -1,7 +1,9 @@
 #include "output/GridExport.h"
 
 #include "common/Prompts.h"
+#include "output/EmployeeGrid.h"
 #include "output/ModelGrid.h"
+#include "store/EmployeeListModel.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -37,15 +39,21 @@ void setSharedDialogType(int index) {
     g_sharedType = index;
 }
 
-Grid gridFromView(QTableView& view) {
-    QAbstractItemModel& model = *view.model();
+QList<int> visibleColumns(const QTableView& view) {
     const QHeaderView* header = view.horizontalHeader();
-    ModelGridOptions options;
+    QList<int> columns;
     for (int v = 0; v < header->count(); ++v) {
         const int logical = header->logicalIndex(v);
         if (!header->isSectionHidden(logical))
-            options.columns << logical;
+            columns << logical;
     }
+    return columns;
+}
+
+Grid gridFromView(QTableView& view) {
+    QAbstractItemModel& model = *view.model();
+    ModelGridOptions options;
+    options.columns = visibleColumns(view);
     QTableView* viewPtr = &view;
     const QLocale locale = view.locale();
     options.displayText = [viewPtr, locale](const QVariant& value, int column) {
@@ -75,7 +83,7 @@ bool exportGrid(QWidget* parent, QTableView* grid) {
     return writeReporting(parent, exportFileName(choice.path, format), gridFromView(*grid), format);
 }
 
-bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
+bool exportMainList(QWidget* parent, store::Database& db, QTableView* grid, Format format) {
     QString filter;
     switch (format) {
     case Format::Xls:
@@ -102,7 +110,12 @@ bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
     QString path = choice.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + extension(format);
-    return writeReporting(parent, path, gridFromView(*grid), format);
+    auto employees = qobject_cast<const store::EmployeeListModel*>(grid->model());
+    return writeReporting(
+        parent, path,
+        employees ? gridFromEmployeeList(db, *employees, visibleColumns(*grid), grid->objectName())
+                  : gridFromView(*grid),
+        format);
 }
 
 } // namespace output

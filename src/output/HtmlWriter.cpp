@@ -1,5 +1,6 @@
 // An HTML 3.2 page holding one table: the title row, one row per record and the
-// footer rows. Numbers are right-aligned, empty cells keep their borders.
+// footer rows. Each record keeps to one line as in the grid, numbers are
+// right-aligned, empty cells keep their borders.
 #include "output/GridWriters.h"
 
 namespace output::detail {
@@ -72,7 +73,7 @@ void writeHtml(Sink& sink, const Grid& grid) {
 
     QList<QByteArray> openCell;
     for (const GridColumn& c : grid.columns)
-        openCell << QByteArray(isNumber(c.type) ? "<TD ALIGN=RIGHT>" : "<TD>");
+        openCell << QByteArray(isNumber(c.type) ? "<TD NOWRAP ALIGN=RIGHT>" : "<TD NOWRAP>");
     forEachRecord(grid, [&](const QList<Cell>& cells) {
         sink.raw(QByteArrayView("<TR>"));
         for (qsizetype c = 0; c < cells.size(); ++c) {

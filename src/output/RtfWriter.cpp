@@ -4,22 +4,37 @@
 #include "output/GridWriters.h"
 
 #include <QStringEncoder>
+#include <cstring>
 
 namespace output::detail {
 
 namespace {
 
-constexpr int TwipsPerByte = 100; // 9 pt text: a Chinese character (2 bytes) is about 180
-constexpr int CellPadding = 240;
-constexpr int MinWidth = 600;
-constexpr int MaxWidth = 4800;
+constexpr int TwipsPerByte = 100; // 8 pt text: a Chinese character (2 bytes) is 160 twips,
+                                  // digits in a fallback font a little wider
+constexpr int CellPadding = 220;
+constexpr int MinWidth = 500;
+constexpr int MaxWidth = 4000;
+// Landscape A4 with 1/2 inch margins; a wide table gets a wider page, up to the
+// 22 inches word processors allow, and is narrowed to fit beyond that.
+constexpr int PageHeight = 11906;
+constexpr int MinPageWidth = 16838;
+constexpr int MaxPageWidth = 31680;
+constexpr int Margin = 720;
 constexpr qsizetype SampleRows = 200;
 
+// Writes cell text escaped for RTF straight into the sink's buffer: a long list
+// has millions of cells, so no per-character calls into the buffer.
 class RtfText {
 public:
     explicit RtfText(Sink& sink) : m_sink(sink), m_encoder("GB18030") {}
 
     void write(QStringView text) {
+        QByteArray& buf = m_sink.pending();
+        const qsizetype old = buf.size();
+        // Worst case per UTF-16 unit: "\\line " or "\\u-12345?" (9 bytes).
+        buf.resize(old + text.size() * 9);
+        char* out = buf.data() + old;
         bool ascii = true;
         for (QChar c : text)
             if (c.unicode() >= 0x80) {
@@ -28,9 +43,15 @@ public:
             }
         if (ascii) {
             for (QChar c : text)
-                asciiChar(char(c.unicode()));
-            return;
+                out = asciiChar(out, char(c.unicode()));
+        } else {
+            out = mixed(out, text);
         }
+        buf.truncate(out - buf.constData());
+    }
+
+private:
+    char* mixed(char* out, QStringView text) {
         m_bytes.resize(m_encoder.requiredSpace(text.size()));
         m_bytes.truncate(m_encoder.appendToBuffer(m_bytes.data(), text) - m_bytes.constData());
         // Every code point became one GB18030 sequence of 1, 2 or 4 bytes.
@@ -42,49 +63,56 @@ public:
             qsizetype len = 1;
             if (lead >= 0x81 && lead <= 0xfe && b + 1 < m_bytes.size())
                 len = (quint8(m_bytes[b + 1]) >= 0x30 && quint8(m_bytes[b + 1]) <= 0x39) ? 4 : 2;
-            if (len == 1 && lead < 0x80)
-                asciiChar(char(lead));
-            else if (len == 2)
-                hexBytes(b, 2);
-            else
-                unicode(text.sliced(i, pair ? 2 : 1));
+            if (len == 1 && lead < 0x80) {
+                out = asciiChar(out, char(lead));
+            } else if (len == 2) {
+                out = hexByte(out, quint8(m_bytes[b]));
+                out = hexByte(out, quint8(m_bytes[b + 1]));
+            } else {
+                // Not in GBK: its UTF-16 units as signed numbers.
+                for (qsizetype k = 0; k < (pair ? 2 : 1); ++k) {
+                    const QByteArray n = QByteArray::number(qint16(text[i + k].unicode()));
+                    *out++ = '\\';
+                    *out++ = 'u';
+                    memcpy(out, n.constData(), size_t(n.size()));
+                    out += n.size();
+                    *out++ = '?';
+                }
+            }
             b += len;
             if (pair)
                 ++i;
         }
+        return out;
     }
 
-private:
-    void asciiChar(char c) {
+    static char* asciiChar(char* out, char c) {
         switch (c) {
         case '\\':
         case '{':
         case '}':
-            m_sink.raw('\\');
-            m_sink.raw(c);
-            break;
+            *out++ = '\\';
+            *out++ = c;
+            return out;
         case '\t':
-            m_sink.raw(QByteArrayView("\\tab "));
-            break;
+            memcpy(out, "\\tab ", 5);
+            return out + 5;
         case '\n':
-            m_sink.raw(QByteArrayView("\\line "));
-            break;
+            memcpy(out, "\\line ", 6);
+            return out + 6;
         default:
             if (quint8(c) >= 0x20)
-                m_sink.raw(c);
+                *out++ = c;
+            return out;
         }
     }
-    void hexBytes(qsizetype at, qsizetype n) {
+    static char* hexByte(char* out, quint8 v) {
         static const char digits[] = "0123456789abcdef";
-        for (qsizetype k = 0; k < n; ++k) {
-            const auto v = quint8(m_bytes[at + k]);
-            const char esc[4] = {'\\', '\'', digits[v >> 4], digits[v & 15]};
-            m_sink.raw(QByteArrayView(esc, 4));
-        }
-    }
-    void unicode(QStringView units) {
-        for (QChar u : units)
-            m_sink.raw(QByteArray("\\u") + QByteArray::number(qint16(u.unicode())) + '?');
+        out[0] = '\\';
+        out[1] = '\'';
+        out[2] = digits[v >> 4];
+        out[3] = digits[v & 15];
+        return out + 4;
     }
 
     Sink& m_sink;
@@ -105,23 +133,40 @@ QList<int> columnWidths(const Grid& grid) {
             bytes[c] = qMax(bytes[c], QByteArray(encoder.encode(cells[c].text)).size());
     }
     QList<int> widths;
-    for (qsizetype b : bytes)
+    qint64 total = 0;
+    for (qsizetype b : bytes) {
         widths << int(
             qBound(qsizetype(MinWidth), b * TwipsPerByte + CellPadding, qsizetype(MaxWidth)));
+        total += widths.last();
+    }
+    const int room = MaxPageWidth - 2 * Margin;
+    if (total > room)
+        for (int& w : widths)
+            w = int(w * room / total);
     return widths;
 }
 
-// Borders are given once per row for the whole table, not per cell, which keeps
-// a long list's file several times smaller.
-QByteArray rowDefinition(const QList<int>& widths, bool shaded, bool repeatOnPages) {
-    QByteArray def("\\trowd\\trgaph56\\trleft0");
-    if (repeatOnPages)
-        def += "\\trhdr";
-    for (const char* side : {"t", "l", "b", "r", "h", "v"})
-        def += QByteArray("\\trbrdr") + side + "\\brdrs\\brdrw10";
+int pageWidth(const QList<int>& widths) {
+    int total = 2 * Margin;
+    for (int w : widths)
+        total += w;
+    return qBound(MinPageWidth, total, MaxPageWidth);
+}
+
+// Each cell draws its bottom and right edge, the first cell also the left one
+// and the title row also the top: a full grid at half the bytes of four edges.
+QByteArray rowDefinition(const QList<int>& widths, bool shaded, bool top) {
+    QByteArray def("\\trowd\\trgaph56");
+    if (top)
+        def += "\\trhdr"; // repeated at the top of every page
     int right = 0;
-    for (int w : widths) {
-        right += w;
+    for (qsizetype c = 0; c < widths.size(); ++c) {
+        right += widths[c];
+        if (top)
+            def += "\\clbrdrt\\brdrs\\brdrw10";
+        if (c == 0)
+            def += "\\clbrdrl\\brdrs\\brdrw10";
+        def += "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
         if (shaded)
             def += "\\clcbpat2";
         def += "\\cellx" + QByteArray::number(right);
@@ -138,11 +183,14 @@ void writeRtf(Sink& sink, const Grid& grid) {
                             "{\\colortbl;\\red0\\green0\\blue0;\\red212\\green208\\blue200;}\r\n"
                             "{\\info{\\title "));
     text.write(grid.name);
-    sink.raw(QByteArrayView("}}\r\n\\paperw16838\\paperh11906\\landscape"
-                            "\\margl720\\margr720\\margt720\\margb720\r\n"
-                            "\\pard\\plain\\f0\\fs18\r\n"));
-
     const QList<int> widths = columnWidths(grid);
+    sink.raw(QByteArrayView("}}\r\n\\paperw"));
+    sink.raw(QByteArray::number(pageWidth(widths)));
+    sink.raw(QByteArrayView("\\paperh"));
+    sink.raw(QByteArray::number(PageHeight));
+    sink.raw(QByteArrayView("\\landscape\\margl720\\margr720\\margt720\\margb720\r\n"
+                            "\\pard\\plain\\f0\\fs16\r\n"));
+
     const QByteArray headerRow = rowDefinition(widths, true, true);
     const QByteArray plainRow = rowDefinition(widths, false, false);
     const QByteArray footerRow = rowDefinition(widths, true, false);

@@ -1,0 +1,89 @@
+#include "store/EmployeeRowStream.h"
+
+#include "store/Database.h"
+
+#include <sqlite3.h>
+
+namespace store {
+
+namespace {
+
+QString sqliteError(sqlite3* handle) {
+    return QString::fromUtf8(handle ? sqlite3_errmsg(handle) : "no database connection");
+}
+
+} // namespace
+
+EmployeeRowStream::EmployeeRowStream(Database& db, const EmployeeQuery& query,
+                                     const QStringList& columns)
+    : m_db(db) {
+    // Column names come from the program's own column list, never from entered
+    // text; condition and order are the list's own, run as EmployeeListModel runs them.
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM employee");
+    if (!query.where.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + query.where;
+    sql += QStringLiteral(" ORDER BY ") +
+           (query.orderBy.isEmpty() ? QStringLiteral("rowid") : query.orderBy + ", rowid");
+
+    sqlite3* handle = db.rawHandle();
+    const QByteArray utf8 = sql.toUtf8();
+    if (!handle || sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &m_stmt,
+                                      nullptr) != SQLITE_OK)
+        throw DbError(sqliteError(handle));
+    for (int i = 0; i < query.params.size(); ++i) {
+        const QVariant& p = query.params[i];
+        int rc;
+        switch (p.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, i + 1, p.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, i + 1, p.toDouble());
+            break;
+        default:
+            if (p.isNull()) {
+                rc = sqlite3_bind_null(m_stmt, i + 1);
+            } else {
+                const QByteArray text = p.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, i + 1, text.constData(), int(text.size()),
+                                       SQLITE_TRANSIENT);
+            }
+        }
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(m_stmt);
+            throw DbError(sqliteError(handle));
+        }
+    }
+}
+
+EmployeeRowStream::~EmployeeRowStream() {
+    sqlite3_finalize(m_stmt);
+}
+
+void EmployeeRowStream::restart() {
+    sqlite3_reset(m_stmt);
+}
+
+bool EmployeeRowStream::next() {
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw DbError(sqliteError(m_db.rawHandle()));
+}
+
+bool EmployeeRowStream::isNull(int column) const {
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+QString EmployeeRowStream::text(int column) const {
+    const auto data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+} // namespace store

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "store/EmployeeListModel.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3_stmt;
+
+namespace store {
+
+class Database;
+
+// The rows of an employee query in the list's order, read with one statement
+// from first to last straight from SQLite. Writing a whole list to a file this
+// way is several times faster than going through the page-wise list model.
+class EmployeeRowStream {
+public:
+    // columns are columns of table employee. Throws DbError when the query fails.
+    EmployeeRowStream(Database& db, const EmployeeQuery& query, const QStringList& columns);
+    ~EmployeeRowStream();
+    EmployeeRowStream(const EmployeeRowStream&) = delete;
+    EmployeeRowStream& operator=(const EmployeeRowStream&) = delete;
+
+    // Positions before the first row again.
+    void restart();
+    // Moves to the next row; false after the last. Throws DbError on a failure.
+    bool next();
+    // A column of the current row, by its position in columns.
+    bool isNull(int column) const;
+    QString text(int column) const;
+
+private:
+    Database& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+} // namespace store
