@@ -1,6 +1,7 @@
 // Export speed on a large employee list. Runs only when QINGHE_EXPORT_PERF names
 // a database file (e.g. one filled by bench/qinghe_gen --employees 100000);
 // prints the time and size per format and checks each stays under 2 seconds.
+// Measure with an optimised build (Release or RelWithDebInfo, as `make` builds).
 #include "output/EmployeeGrid.h"
 #include "output/ExportGrid.h"
 #include "output/GridExport.h"
