@@ -5,6 +5,7 @@
 #include "app/StatusLine.h"
 #include "app/UTransfer.h"
 #include "common/Clock.h"
+#include "common/TextRules.h"
 #include "store/EmployeeListModel.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -381,6 +383,9 @@ private slots:
         QTest::newRow("employers") << "MainMenu_WorkStoy" << QStringList{"当前没有选中职工"};
         QTest::newRow("view") << "MainMenu_ViewRecord1" << QStringList{"<beep>", "当前没有记录"};
         QTest::newRow("count") << "MainMenu_AllEmployeeNumber" << QStringList{"当前共有职工0 人"};
+        QTest::newRow("export text") << "MainMenu_OutTxt" << QStringList{"当前没有记录"};
+        QTest::newRow("export xls") << "OutEXCEL" << QStringList{"当前没有记录"};
+        QTest::newRow("export html drop-down") << "HTML1" << QStringList{"当前没有记录"};
         QTest::newRow("training in main menu is inert") << "MainMenu_Plant" << QStringList{};
     }
     void emptyListChecks() {
@@ -645,6 +650,24 @@ private slots:
         f.win().modalHook = [](QDialog&) { return int(QDialog::Rejected); };
         f.win().action("MainMenu_EditEmployee")->trigger();
         QCOMPARE(f.ids().size(), 5); // every employee, the resigned one too
+    }
+
+    void mainListExportWritesTheCurrentList() {
+        Company f;
+        QVERIFY(f.start());
+        f.win().action("AllWomen")->trigger();
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/women.txt";
+        f.prompts.fileAnswers << Prompts::FileChoice{path, 0};
+        f.win().action("N19")->trigger(); // the tool bar's drop-down is always enabled
+        QCOMPARE(f.prompts.fileRequests.size(), 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = TextRules::fromGbk(file.readAll()).split("\r\n");
+        QVERIFY(lines.first().startsWith("职工编号\t姓名\t性别"));
+        QVERIFY(lines.at(1).startsWith("000002\t李四\t女"));
+        QVERIFY(lines.at(2).startsWith("000004\t赵六\t女"));
+        QCOMPARE(lines.size(), 4); // titles, two employees, the empty footer row
     }
 
     void uncaughtFailureReachesErrorReport() {

@@ -22,8 +22,6 @@
 namespace {
 
 const QString kNoSelectedEmployee = QStringLiteral("当前没有选中的员工记录！");
-const QString kNoSelectedWorker = QStringLiteral("当前没有选中职工");
-const QString kNoRecords = QStringLiteral("当前没有记录");
 const QString kEmployeeTableError = QStringLiteral("打开职工表失败，请检查数据库文件是否存在");
 
 constexpr int kDeptIdRole = Qt::UserRole;

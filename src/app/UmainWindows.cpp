@@ -4,6 +4,8 @@
 #include "common/Prompts.h"
 #include "employees/UViewEmployee.h"
 #include "employees/Uemployee.h"
+#include "output/GridExport.h"
+#include "output/UOutFieldSet.h"
 #include "settings/UAutoSaveClear.h"
 #include "settings/UDeptSet.h"
 #include "settings/UPrepSet.h"
@@ -66,7 +68,9 @@ void TForm_Main::N70Click() {
     TForm_UserSet window(*m_db, this);
     runModal(window);
 }
-void TForm_Main::OutFieldSetClick() {}
+void TForm_Main::OutFieldSetClick() {
+    output::runOutFieldSet(*m_db, CurrentUser, OutFieldList, OutFieldSql, this);
+}
 
 // ---- employees ----
 
@@ -140,9 +144,17 @@ void TForm_Main::ViewRecordClick() {}
 
 // ---- exports ----
 
-void TForm_Main::OutTxtClick() {}
-void TForm_Main::OutExcelClick() {}
-void TForm_Main::OutHtmlClick() {}
+void TForm_Main::OutTxtClick() {
+    output::exportMainList(this, *m_db, DBGridEhEmployee, output::Format::Text);
+}
+
+void TForm_Main::OutExcelClick() {
+    output::exportMainList(this, *m_db, DBGridEhEmployee, output::Format::Xls);
+}
+
+void TForm_Main::OutHtmlClick() {
+    output::exportMainList(this, *m_db, DBGridEhEmployee, output::Format::Html);
+}
 
 // ---- queries, statistics, charts ----
 
