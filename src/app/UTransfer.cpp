@@ -1,6 +1,5 @@
 #include "app/UTransfer.h"
 
-#include "app/DeptLists.h"
 #include "common/Prompts.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
@@ -90,7 +89,7 @@ TForm_Transfer::TForm_Transfer(store::Database& db, const QString& employeeId, c
 void TForm_Transfer::FillFirstDeptList() {
     FirstDeptList->clear();
     try {
-        FirstDeptList->addItems(DeptLists::firstLevelNames(store::DeptStore(m_db).all()));
+        FirstDeptList->addItems(store::DeptStore(m_db).FillFirstDeptList());
     } catch (const store::DbError&) {
         Prompts::current().message(kTableError, this);
     }
@@ -102,8 +101,7 @@ void TForm_Transfer::FirstDeptListClick() {
     if (!item)
         return;
     try {
-        SecondDeptList->addItems(
-            DeptLists::secondLevelNames(store::DeptStore(m_db).all(), item->text()));
+        SecondDeptList->addItems(store::DeptStore(m_db).FillSecondDeptList(item->text()));
     } catch (const store::DbError&) {
         Prompts::current().message(kTableError, this);
     }
