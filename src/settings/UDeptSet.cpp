@@ -163,37 +163,32 @@ void TForm_DeptSet::addsecondClick() {
     Edit2->setFocus();
 }
 
-void TForm_DeptSet::EditFirstClick() {
-    const int row = selectedRow(FirstDeptList);
+// Renames the selected entry of list through the value editor, then fills the
+// list again. Returns the selected row, or -1 when nothing was selected.
+int TForm_DeptSet::renameSelected(QListWidget* list, void (TForm_DeptSet::*refill)()) {
+    const int row = selectedRow(list);
     if (row < 0) {
         Prompts::current().message(QStringLiteral("请先选择要修改的部门！"), this);
-        return;
+        return -1;
     }
-    m_firstIndex = row;
-    const QString oldName = FirstDeptList->item(row)->text();
+    const QString oldName = list->item(row)->text();
     const QString newName = TForm_Edit::editValue(oldName, this);
     try {
         store::DeptStore(m_db).ChangeDeptName(oldName, newName);
-        FillFirstDeptList();
+        (this->*refill)();
     } catch (...) {
         Prompts::current().message(kRenameFailed, this);
     }
+    return row;
+}
+
+void TForm_DeptSet::EditFirstClick() {
+    if (const int row = renameSelected(FirstDeptList, &TForm_DeptSet::FillFirstDeptList); row >= 0)
+        m_firstIndex = row;
 }
 
 void TForm_DeptSet::BitBtn2Click() {
-    const int row = selectedRow(SecondDeptList);
-    if (row < 0) {
-        Prompts::current().message(QStringLiteral("请先选择要修改的部门！"), this);
-        return;
-    }
-    const QString oldName = SecondDeptList->item(row)->text();
-    const QString newName = TForm_Edit::editValue(oldName, this);
-    try {
-        store::DeptStore(m_db).ChangeDeptName(oldName, newName);
-        FillSecondDeptList();
-    } catch (...) {
-        Prompts::current().message(kRenameFailed, this);
-    }
+    renameSelected(SecondDeptList, &TForm_DeptSet::FillSecondDeptList);
 }
 
 void TForm_DeptSet::delectFirstClick() {
