@@ -2,6 +2,7 @@
 // commands, search, filters, sorting, deletion and transfer.
 #include "MainWindowFixture.h"
 #include "app/Application.h"
+#include "app/IconList.h"
 #include "app/StatusLine.h"
 #include "app/UTransfer.h"
 #include "common/Clock.h"
@@ -556,6 +557,8 @@ private slots:
         for (auto* b : f.w->ToolBar1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
             if (!b->text().isEmpty())
                 QVERIFY2(!b->icon().isNull(), qPrintable(b->text()));
+        for (int i = 0; i < IconList::Count; ++i)
+            QVERIFY2(!IconList::icon(i).isNull(), qPrintable(QString::number(i)));
         f.w->findChild<QToolButton*>("ToolButton22")->click();
         QCOMPARE(f.prompts.log, QStringList{"显示帮助"});
     }
