@@ -7,7 +7,8 @@
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("qinghe"));
-    setApplicationDisplayName(QStringLiteral("青禾人事档案管理"));
+    // No display name: the platform would append it to every window's caption,
+    // and the main window's caption is the system name alone.
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

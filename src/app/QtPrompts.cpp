@@ -6,6 +6,9 @@
 
 namespace {
 
+// Message boxes carry the product name in their title bar.
+const QString kBoxTitle = QStringLiteral("青禾人事档案管理");
+
 QWidget* ownerOr(QWidget* parent) {
     return parent ? parent : QApplication::activeWindow();
 }
@@ -31,20 +34,20 @@ Prompts::FileChoice runFileDialog(QFileDialog::AcceptMode mode, const QString& c
 } // namespace
 
 void QtPrompts::message(const QString& text, QWidget* parent) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::NoIcon, kBoxTitle, text,
                     QMessageBox::Ok, ownerOr(parent));
     box.exec();
 }
 
 bool QtPrompts::confirm(const QString& text, QWidget* parent) {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Question, kBoxTitle, text,
                     QMessageBox::Yes | QMessageBox::No, ownerOr(parent));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 void QtPrompts::error(const QString& text, QWidget* parent) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Critical, kBoxTitle, text,
                     QMessageBox::Ok, ownerOr(parent));
     box.exec();
 }
