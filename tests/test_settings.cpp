@@ -454,6 +454,11 @@ private slots:
         QCOMPARE(deptRows(t.db()), (QStringList{"A/1/", "a1/2/A"}));
         QCOMPARE(texts(w.SecondDeptList), QStringList{"a1"});
         QCOMPARE(prompts.log.size(), 1); // the question only
+
+        // The neighbour of a deleted entry is not chosen in its place.
+        prompts.clear();
+        QTest::mouseClick(w.deleteSecond, Qt::LeftButton);
+        QCOMPARE(prompts.log, QStringList{"请先选择要删除的部门！"});
     }
 
     // --- value editor ------------------------------------------------------
@@ -530,6 +535,9 @@ private slots:
         QCOMPARE(shown, 5); // 8, 11 and -1 nowhere
         QCOMPARE(w.Add[7]->objectName(), QStringLiteral("add8"));
         QCOMPARE(w.Delete[7]->objectName(), QStringLiteral("BitBtn16"));
+        QCOMPARE(w.findChild<QPushButton*>("BitBtn10"), w.BitBtn10);
+        QCOMPARE(w.findChild<QListWidget*>("ListBox5"), w.ListBox5);
+        QCOMPARE(w.findChild<QLineEdit*>("Edit8"), w.Edit8);
         QCOMPARE(prompts.log, QStringList());
     }
 
@@ -671,6 +679,10 @@ private slots:
         clickRow(w.ListBox1, 0);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(texts(w.ListBox1), QStringList{"O'Bank"});
+        // A second press deletes nothing: the next entry was not chosen.
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QCOMPARE(prompts.log, QStringList{"请选择你要删除的银行名称"});
+        prompts.clear();
         clickRow(w.ListBox1, 0);
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         QCOMPARE(texts(w.ListBox1), QStringList());

@@ -119,6 +119,8 @@ void TForm_AutoSave::Button1Click() {
     for (int row = list->count() - 1; row >= 0; --row)
         if (list->item(row)->text() == name)
             delete list->takeItem(row);
+    // The list would choose the neighbour, and a second press would delete it unasked.
+    list->clearSelection();
 }
 
 void TForm_AutoSave::Button2Click() {

@@ -228,4 +228,6 @@ void TForm_DeptSet::deleteSecondClick() {
         return;
     }
     delete SecondDeptList->takeItem(row);
+    // The list would choose the neighbour; nothing is chosen after a deletion.
+    SecondDeptList->clearSelection();
 }
