@@ -698,6 +698,55 @@ private slots:
 
     // --- database failures ----------------------------------------------------
 
+    // A rejected write shows the handler's own message and leaves the lists as they were;
+    // a failing first-level add reaches the general error report.
+    void deptWriteFailures_data() {
+        QTest::addColumn<QString>("refused"); // INSERT or DELETE
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message"); // empty: the general error report
+        QTest::newRow("add first") << "INSERT"
+                                   << "addFirst"
+                                   << "";
+        QTest::newRow("add second") << "INSERT"
+                                    << "addsecond"
+                                    << "您的操作有误，请选择要添加到的一级部门";
+        QTest::newRow("delete first") << "DELETE"
+                                      << "delectFirst"
+                                      << "您的操作有误，请选择您要删除的部门";
+        QTest::newRow("delete second") << "DELETE"
+                                       << "deleteSecond"
+                                       << "您的操作有误，请选择您要删除的部门";
+    }
+    void deptWriteFailures() {
+        QFETCH(QString, refused);
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        store::DeptStore(t.db()).InsertDept(store::DeptStore(t.db()).InsertDept(0, true, "A"),
+                                            false, "a1");
+        t.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON dept "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                        .arg(refused));
+        TForm_DeptSet w(t.db());
+        w.show();
+        clickRow(w.FirstDeptList, 0);
+        clickRow(w.SecondDeptList, 0);
+        w.Edit1->setText("B");
+        w.Edit2->setText("b1");
+        prompts.confirmAnswers.enqueue(true);
+        QTest::mouseClick(w.findChild<QPushButton*>(action), Qt::LeftButton);
+        QStringList messages = prompts.messages();
+        QCOMPARE(messages.size(), 1);
+        if (message.isEmpty())
+            QVERIFY(messages[0].startsWith("error: "));
+        else
+            QCOMPARE(messages[0], message);
+        QCOMPARE(deptRows(t.db()), (QStringList{"A/1/", "a1/2/A"}));
+        QCOMPARE(texts(w.FirstDeptList), QStringList{"A"});
+        QCOMPARE(texts(w.SecondDeptList), QStringList{"a1"});
+    }
+
     void failuresShowTheirMessages() {
         TestDatabase t;
         ScriptedPrompts prompts;

@@ -234,6 +234,24 @@ private slots:
         QCOMPARE(userRows(t.db()).size(), 1);
     }
 
+    void editFailureIsReported() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        store::UserStore(t.db()).add("bob", "one");
+        t.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON TabUser "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        TForm_UserSet w(t.db());
+        w.show();
+        clickRow(w.UserList, 1);
+        QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        fill(w, "robert", "x", "x");
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QCOMPARE(prompts.log, (QStringList{"<beep>", "编辑用户失败"}));
+        QCOMPARE(w.mode(), TForm_UserSet::Mode::Editing);
+        QCOMPARE(w.Edit1->text(), QStringLiteral("robert"));
+        QCOMPARE(store::UserStore(t.db()).names(), (QStringList{"admin", "bob"}));
+    }
+
     void missingTableIsReported() {
         TestDatabase t;
         ScriptedPrompts prompts;
