@@ -321,6 +321,27 @@ private slots:
         QVERIFY(!v.isVisible());
     }
 
+    // Values at the longest the entry form lets through show whole in their lines.
+    void viewLinesShowLongestValuesWhole() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        const QString digits = QString(20, '8');
+        t.db().exec("INSERT INTO employee (employee_id, employee_name, employee_birthday, "
+                    "employee_startworkdate, employee_joindate, employee_bargainstart, "
+                    "employee_bargainstop, employee_banknumber, employee_endowment, "
+                    "employee_medicare, employee_tel, employee_moblie, employee_othertel, "
+                    "employee_phototype) VALUES ('000000000001', ?, '2024-12-28', '2024-12-28', "
+                    "'2024-12-28', '2024-12-28', '2024-12-28', ?, ?, ?, ?, ?, ?, 'NULL')",
+                    {QString(10, QChar(0x9F98)), digits, digits, digits,
+                     QStringLiteral("0000-88888888-88888"), digits, digits});
+        TForm_ViewEmployee v(t.db(), "000000000001", nullptr);
+        v.show();
+        QCOMPARE(prompts.log, QStringList());
+        for (QLineEdit* e : v.Edits)
+            QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) <= e->width() - 6,
+                     qPrintable(e->text()));
+    }
+
     void viewWithoutPhoto() {
         TestDatabase t;
         ScriptedPrompts prompts;

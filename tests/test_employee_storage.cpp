@@ -288,6 +288,36 @@ private slots:
         }
     }
 
+    void failedRewriteAndPresetAddAreReported() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        t.db().exec("CREATE TRIGGER no_presets BEFORE INSERT ON PrepSet "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        {
+            TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
+            f.show();
+            fillValid(f);
+            f.CEmployee_banktype->setEditText("建设银行");
+            f.Button1->click();
+        }
+        // The employee is stored before the entry is added.
+        QCOMPARE(prompts.log, (QStringList{Added, "增加预设项失败，请检查数据库是否存在"}));
+        QCOMPARE(employeeCount(t.db()), 1);
+
+        t.db().exec("DROP TRIGGER no_presets");
+        t.db().exec("CREATE TRIGGER no_rewrite BEFORE UPDATE ON employee "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        prompts.clear();
+        TForm_Employee e(t.db(), Mode::Edit, "", "", "000001", nullptr);
+        e.show();
+        e.Edit2->setText("张三改");
+        e.Button1->click();
+        QCOMPARE(prompts.log, QStringList{"更新不成功"});
+        QCOMPARE(e.result(), int(QDialog::Accepted)); // closes all the same
+        QCOMPARE(store::EmployeeStore(t.db()).load("000001")->value("employee_name"),
+                 QStringLiteral("张三"));
+    }
+
     void newBankPlaceAndSchoolSavedOnce() {
         TestDatabase t;
         ScriptedPrompts prompts;

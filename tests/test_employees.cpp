@@ -8,6 +8,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -76,6 +79,30 @@ private slots:
         QCOMPARE(f.CEmployee_FirstDept->itemText(1), QStringLiteral("销售部"));
     }
 
+    // Every label shows its whole text, covers no control, and every control
+    // lies inside its group box.
+    void labelsFitBesideTheirControls() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
+        f.show();
+        for (QGroupBox* g : {f.GroupBox1, f.GroupBox2, f.GroupBox3}) {
+            const auto children = g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QWidget* w : children) {
+                QVERIFY2(g->rect().contains(w->geometry()), qPrintable(w->objectName()));
+                auto* l = qobject_cast<QLabel*>(w);
+                if (!l)
+                    continue;
+                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
+                         qPrintable(l->text()));
+                for (QWidget* other : children)
+                    if (!qobject_cast<QLabel*>(other) && other->isVisibleTo(&f))
+                        QVERIFY2(!l->geometry().intersects(other->geometry()),
+                                 qPrintable(l->text() + " / " + other->objectName()));
+            }
+        }
+    }
+
     void secondLevelListFollowsTheFirst() {
         TestDatabase t;
         ScriptedPrompts prompts;
@@ -133,7 +160,13 @@ private slots:
         QCOMPARE(e->text(), shown);
         // Backspace is discarded in the filtered boxes only.
         QTest::keyClick(e, Qt::Key_Backspace);
-        QCOMPARE(e->text(), box == "Edit2" ? shown.chopped(1) : shown);
+        const QString kept = box == "Edit2" ? shown.chopped(1) : shown;
+        QCOMPARE(e->text(), kept);
+        // Text an input method commits is filtered alike.
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("张"));
+        QApplication::sendEvent(e, &composed);
+        QCOMPARE(e->text(), box == "Edit2" ? kept + QStringLiteral("张") : kept);
     }
 
     void refusesWithMessageAndFocus_data() {

@@ -30,6 +30,16 @@ const int LineGeometry[32][3] = {
 const QString LineStyle =
     QStringLiteral("background: rgb(247, 247, 247); border: 1px solid rgb(200, 200, 200);");
 
+// A line too long for its box is shown in a smaller font, down to a size still
+// readable, so that long account numbers and dates show whole.
+void fitLine(QLineEdit* line, const QFont& font) {
+    QFont f = font;
+    const int room = line->width() - 7; // the border and the box's own text margins
+    while (QFontMetrics(f).horizontalAdvance(line->text()) > room && f.pixelSize() > 9)
+        f.setPixelSize(f.pixelSize() - 1);
+    line->setFont(f);
+}
+
 QPushButton* flatButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -152,6 +162,7 @@ void TForm_ViewEmployee::FormShow() {
         else {
             QLineEdit* e = findChild<QLineEdit*>(line.box);
             e->setText(line.text);
+            fitLine(e, font());
             e->setCursorPosition(0); // a long line shows its label, not its end
         }
     }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,33 @@ void setText(QComboBox* combo, const QString& text) {
 // discarded, Backspace included; Delete and the cursor keys still work.
 const char* const DigitBoxes[] = {"Edit3", "Edit4", "Edit5", "Edit6", "Edit11"};
 const char* const PhoneBoxes[] = {"Edit7", "Edit8", "Edit14"};
+
+enum class Typing { Free, Digits, Phone };
+
+Typing typingOf(const QObject* box) {
+    const QString name = box->objectName();
+    for (const char* n : DigitBoxes)
+        if (name == QLatin1String(n))
+            return Typing::Digits;
+    for (const char* n : PhoneBoxes)
+        if (name == QLatin1String(n))
+            return Typing::Phone;
+    return Typing::Free;
+}
+
+// Digits, and in the telephone boxes "-".
+bool typedCharsPass(const QString& text, bool phone) {
+    for (QChar c : text)
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && !(phone && c == QLatin1Char('-')))
+            return false;
+    return true;
+}
+
+void filterTyping(QLineEdit* box, QObject* filter) {
+    box->installEventFilter(filter);
+    // No composing in these boxes: an input method would only offer text they refuse.
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
 
 } // namespace
 
@@ -87,9 +115,9 @@ TForm_Employee::TForm_Employee(store::Database& db, Mode mode, const QString& cu
     Edit2->installEventFilter(this);
     Image1->installEventFilter(this);
     for (const char* name : DigitBoxes)
-        findChild<QLineEdit*>(QString::fromLatin1(name))->installEventFilter(this);
+        filterTyping(findChild<QLineEdit*>(QString::fromLatin1(name)), this);
     for (const char* name : PhoneBoxes)
-        findChild<QLineEdit*>(QString::fromLatin1(name))->installEventFilter(this);
+        filterTyping(findChild<QLineEdit*>(QString::fromLatin1(name)), this);
 
     // The fixed entries are offered in both modes; add mode also sets the texts.
     setItemsKeepText(Csex, {QStringLiteral("男"), QStringLiteral("女")});
@@ -125,25 +153,22 @@ bool TForm_Employee::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         Button3Click();
         return true;
-    } else if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString name = watched->objectName();
-        bool digits = false;
-        bool phone = false;
-        for (const char* n : DigitBoxes)
-            digits = digits || name == QLatin1String(n);
-        for (const char* n : PhoneBoxes)
-            phone = phone || name == QLatin1String(n);
-        if (digits || phone) {
+    } else if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) {
+        const Typing typing = typingOf(watched);
+        if (typing == Typing::Free)
+            return QDialog::eventFilter(watched, event);
+        const bool phone = typing == Typing::Phone;
+        if (event->type() == QEvent::InputMethod) {
+            // Text committed by an input method is typed text too.
+            if (!typedCharsPass(static_cast<QInputMethodEvent*>(event)->commitString(), phone))
+                return true;
+        } else {
+            const auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Backspace)
                 return true;
             const QString text = key->text();
-            if (!text.isEmpty() && text.at(0).isPrint()) {
-                for (QChar c : text)
-                    if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
-                        !(phone && c == QLatin1Char('-')))
-                        return true;
-            }
+            if (!text.isEmpty() && text.at(0).isPrint() && !typedCharsPass(text, phone))
+                return true;
         }
     }
     return QDialog::eventFilter(watched, event);

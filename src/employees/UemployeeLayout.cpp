@@ -26,15 +26,24 @@ QGroupBox* group(QWidget* parent, const char* name, int y, int height) {
 } // namespace
 
 QLabel* TForm_Employee::label(QWidget* group, const QString& text, int controlX, int y) {
+    // The room left of the control ends at the group's edge or at the control
+    // standing to its left in the same row (controls are placed left to right).
+    int left = 2;
+    const QRect row(0, y, controlX, ComboHeight);
+    for (const QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<const QLabel*>(w) && w->geometry().intersects(row) &&
+            w->geometry().right() < controlX)
+            left = std::max(left, w->geometry().right() + 2);
     auto* l = new QLabel(text, group);
-    // A label too wide for the room left of its control gets a smaller font.
+    // A label too wide for that room gets a smaller font.
     QFont f = l->font();
-    while (QFontMetrics(f).horizontalAdvance(text) + 2 > controlX - 2 && f.pixelSize() > 9) {
+    while (QFontMetrics(f).horizontalAdvance(text) > controlX - left && f.pixelSize() > 9) {
         f.setPixelSize(f.pixelSize() - 1);
         l->setFont(f);
     }
-    const int width = l->fontMetrics().horizontalAdvance(text) + 2;
-    l->setGeometry(std::max(1, controlX - width - 1), y, width, ComboHeight);
+    const int advance = l->fontMetrics().horizontalAdvance(text);
+    const int x = std::max(left, controlX - advance - 3);
+    l->setGeometry(x, y, std::min(advance + 2, controlX - x), ComboHeight);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
