@@ -295,8 +295,9 @@ private slots:
         QCOMPARE(v.Edits.size(), 32);
         QCOMPARE(v.Edits[0]->text(), QStringLiteral("编号：000001"));
         QCOMPARE(v.Edits[1]->text(), QStringLiteral("姓名：张三"));
-        QCOMPARE(v.Edits[6]->text(), QStringLiteral("出生日期：1980年03月09日"));
-        QCOMPARE(v.Edits[26]->text(), QStringLiteral("E-mail："));
+        QCOMPARE(v.Edit7->text(), QStringLiteral("出生日期：1980年03月09日"));
+        QCOMPARE(v.Edit27->objectName(), QStringLiteral("Edit27"));
+        QCOMPARE(v.Edit27->text(), QStringLiteral("E-mail："));
         QCOMPARE(v.Memo1->toPlainText(), QStringLiteral("备注：甲\n乙"));
         QVERIFY(v.Edits[0]->isReadOnly());
         QVERIFY(!v.Image1->pixmap().isNull());

@@ -81,6 +81,14 @@ TForm_ViewEmployee::TForm_ViewEmployee(store::Database& db, const QString& emplo
         e->setStyleSheet(LineStyle);
         Edits << e;
     }
+    QLineEdit** const named[] = {
+        &Edit1,  &Edit2,  &Edit3,  &Edit4,  &Edit5,  &Edit6,  &Edit7,  &Edit8,
+        &Edit9,  &Edit10, &Edit11, &Edit12, &Edit13, &Edit14, &Edit15, &Edit16,
+        &Edit17, &Edit18, &Edit19, &Edit20, &Edit21, &Edit22, &Edit23, &Edit24,
+        &Edit25, &Edit26, &Edit27, &Edit28, &Edit29, &Edit30, &Edit31, &Edit32,
+    };
+    for (int i = 0; i < 32; ++i)
+        *named[i] = Edits[i];
     Memo1 = new QPlainTextEdit(GroupBox1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 360, 553, 89);

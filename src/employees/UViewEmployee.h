@@ -30,7 +30,40 @@ public:
     QPushButton* SBCloseImage;
     QPushButton* SpeedButton1;
     QPushButton* SpeedButton2;
-    QVector<QLineEdit*> Edits; // Edit1 … Edit32
+    // The lines Edit1 … Edit32, each also by its own name.
+    QVector<QLineEdit*> Edits;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QLineEdit* Edit5;
+    QLineEdit* Edit6;
+    QLineEdit* Edit7;
+    QLineEdit* Edit8;
+    QLineEdit* Edit9;
+    QLineEdit* Edit10;
+    QLineEdit* Edit11;
+    QLineEdit* Edit12;
+    QLineEdit* Edit13;
+    QLineEdit* Edit14;
+    QLineEdit* Edit15;
+    QLineEdit* Edit16;
+    QLineEdit* Edit17;
+    QLineEdit* Edit18;
+    QLineEdit* Edit19;
+    QLineEdit* Edit20;
+    QLineEdit* Edit21;
+    QLineEdit* Edit22;
+    QLineEdit* Edit23;
+    QLineEdit* Edit24;
+    QLineEdit* Edit25;
+    QLineEdit* Edit26;
+    QLineEdit* Edit27;
+    QLineEdit* Edit28;
+    QLineEdit* Edit29;
+    QLineEdit* Edit30;
+    QLineEdit* Edit31;
+    QLineEdit* Edit32;
     QPlainTextEdit* Memo1;
 
 signals:
