@@ -106,11 +106,15 @@ private slots:
     }
 
     void charactersOutsideGbkAreKept() {
-        const Grid g = makeGrid({{"字", FieldType::Text}}, {{text("😀𠀀€")}});
+        // "€" is GBK's 0x80, not GB18030's A2E3 (which a GBK reader shows as a
+        // private-use character); only characters GBK lacks take GB18030 bytes.
+        const Grid g = makeGrid({{"字", FieldType::Text}}, {{text("😀𠀀€")}, {text("€?")}});
         QCOMPARE(written(g, Format::Text), QByteArray::fromHex("d7d60d0a"
                                                                "9439fc36"
                                                                "95328236"
-                                                               "a2e3"
+                                                               "80"
+                                                               "0d0a"
+                                                               "803f"
                                                                "0d0a"));
     }
 
@@ -162,6 +166,8 @@ private slots:
         QTest::newRow("null text") << txt << null() << QByteArray("0102060001000000 1700");
         QTest::newRow("outside GBK")
             << txt << text("😀") << QByteArray("04020c00010000000000 0400 9439fc36");
+        QTest::newRow("euro sign, one GBK byte")
+            << txt << text("1€") << QByteArray("04020a00010000000000 0200 3180");
     }
 
     void xlsCellRecords() {
@@ -217,7 +223,7 @@ private slots:
 
     void rtfDocumentHoldsOneTable() {
         const Grid g = makeGrid({{"名", FieldType::Text}, {"n", FieldType::Integer}},
-                                {{text("张{a}\\"), number(5)}, {text("😀"), null()}});
+                                {{text("张{a}\\"), number(5)}, {text("😀€乗"), null()}});
         const QByteArray rtf = written(g, Format::Rtf);
         QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg936"));
         QVERIFY(rtf.endsWith("}"));
@@ -226,7 +232,8 @@ private slots:
         QCOMPARE(QString::fromLatin1(rtf).count(QRegularExpression("\\\\cell(?!x)")), 8);
         QVERIFY(rtf.contains("{\\b \\'c3\\'fb}\\cell "));
         QVERIFY(rtf.contains("\\'d5\\'c5\\{a\\}\\\\\\cell \\qr 5\\cell\\ql "));
-        QVERIFY(rtf.contains("\\u-10179?\\u-8704?\\cell ")); // 😀 as its two UTF-16 units
+        // 😀 as its two UTF-16 units; € and 乗 (whose second byte is "\\") as GBK bytes.
+        QVERIFY(rtf.contains("\\u-10179?\\u-8704?\\'80\\'81\\'5c\\cell "));
         // Balanced braces: a reader sees one document.
         int depth = 0;
         for (qsizetype i = 0; i < rtf.size(); ++i) {

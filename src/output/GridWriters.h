@@ -8,9 +8,31 @@
 // The pieces the format writers share; not for use outside src/output.
 namespace output::detail {
 
-// Collects a file's bytes and hands them to the device in large blocks. Text is
-// encoded as GB18030: byte-identical to GBK for every GBK character, and it
-// represents every other character instead of replacing it.
+// Text in GBK, the code page readers of these files decode (CP936, "€" being
+// 0x80 there); a character GBK lacks goes as its GB18030 sequence instead of
+// being replaced. GB18030 alone is not GBK: it writes "€" as A2E3, which a GBK
+// reader shows as a private-use character.
+class GbkEncoder {
+public:
+    GbkEncoder();
+    // Bytes to reserve for encoding units UTF-16 units.
+    qsizetype requiredSpace(qsizetype units) const {
+        return qMax(m_gbk.requiredSpace(units), m_gb18030.requiredSpace(units));
+    }
+    // Writes s at p; returns the end. inGbk, when given, tells whether every
+    // character was a GBK one.
+    char* append(char* p, QStringView s, bool* inGbk = nullptr);
+    // One character (a code point, one or two UTF-16 units): its GBK bytes, or
+    // its GB18030 sequence and inGbk false.
+    char* appendCharacter(char* p, QStringView ch, bool* inGbk);
+
+private:
+    QStringEncoder m_gbk;
+    QStringEncoder m_gb18030;
+};
+
+// Collects a file's bytes and hands them to the device in large blocks; text
+// goes in through GbkEncoder.
 class Sink {
 public:
     explicit Sink(QIODevice& out);
@@ -38,7 +60,7 @@ private:
     static constexpr qsizetype FlushAt = 1 << 20;
     QIODevice& m_out;
     QByteArray m_buf;
-    QStringEncoder m_encoder;
+    GbkEncoder m_encoder;
 };
 
 // Walks the records of a grid, reusing one row of cells.
@@ -50,8 +72,8 @@ template <typename Fn> void forEachRecord(const Grid& grid, Fn&& fn) {
     }
 }
 
-// Length of the longest prefix of GB18030 bytes, at most max bytes, that ends on
-// a character boundary.
+// Length of the longest prefix of GbkEncoder bytes, at most max bytes, that ends
+// on a character boundary.
 qsizetype gb18030Prefix(QByteArrayView bytes, qsizetype max);
 
 void writeDelimited(Sink& sink, const Grid& grid, Format format); // Text or Csv

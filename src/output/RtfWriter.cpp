@@ -27,7 +27,7 @@ constexpr qsizetype SampleRows = 200;
 // has millions of cells, so no per-character calls into the buffer.
 class RtfText {
 public:
-    explicit RtfText(Sink& sink) : m_sink(sink), m_encoder("GB18030") {}
+    explicit RtfText(Sink& sink) : m_sink(sink) {}
 
     void write(QStringView text) {
         QByteArray& buf = m_sink.pending();
@@ -53,35 +53,47 @@ public:
 private:
     char* mixed(char* out, QStringView text) {
         m_bytes.resize(m_encoder.requiredSpace(text.size()));
-        m_bytes.truncate(m_encoder.appendToBuffer(m_bytes.data(), text) - m_bytes.constData());
-        // Every code point became one GB18030 sequence of 1, 2 or 4 bytes.
-        qsizetype b = 0;
-        for (qsizetype i = 0; i < text.size() && b < m_bytes.size(); ++i) {
-            const bool pair =
-                text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-            const auto lead = quint8(m_bytes[b]);
-            qsizetype len = 1;
-            if (lead >= 0x81 && lead <= 0xfe && b + 1 < m_bytes.size())
-                len = (quint8(m_bytes[b + 1]) >= 0x30 && quint8(m_bytes[b + 1]) <= 0x39) ? 4 : 2;
-            if (len == 1 && lead < 0x80) {
-                out = asciiChar(out, char(lead));
-            } else if (len == 2) {
-                out = hexByte(out, quint8(m_bytes[b]));
-                out = hexByte(out, quint8(m_bytes[b + 1]));
+        bool inGbk;
+        const char* end = m_encoder.append(m_bytes.data(), text, &inGbk);
+        if (inGbk)
+            return gbkBytes(out, m_bytes.constData(), end);
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype n =
+                text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                    ? 2
+                    : 1;
+            const QStringView ch = text.sliced(i, n);
+            end = m_encoder.appendCharacter(m_bytes.data(), ch, &inGbk);
+            if (inGbk) {
+                out = gbkBytes(out, m_bytes.constData(), end);
             } else {
                 // Not in GBK: its UTF-16 units as signed numbers.
-                for (qsizetype k = 0; k < (pair ? 2 : 1); ++k) {
-                    const QByteArray n = QByteArray::number(qint16(text[i + k].unicode()));
+                for (QChar unit : ch) {
+                    const QByteArray number = QByteArray::number(qint16(unit.unicode()));
                     *out++ = '\\';
                     *out++ = 'u';
-                    memcpy(out, n.constData(), size_t(n.size()));
-                    out += n.size();
+                    memcpy(out, number.constData(), size_t(number.size()));
+                    out += number.size();
                     *out++ = '?';
                 }
             }
-            b += len;
-            if (pair)
-                ++i;
+            i += n;
+        }
+        return out;
+    }
+
+    // GBK bytes: ASCII as text, a two-byte character (whose second byte may look
+    // like ASCII) and the one-byte "€" (0x80) as \'hh escapes.
+    static char* gbkBytes(char* out, const char* b, const char* end) {
+        while (b < end) {
+            const auto lead = quint8(*b++);
+            if (lead < 0x80) {
+                out = asciiChar(out, char(lead));
+                continue;
+            }
+            out = hexByte(out, lead);
+            if (lead > 0x80 && b < end)
+                out = hexByte(out, quint8(*b++));
         }
         return out;
     }
@@ -116,7 +128,7 @@ private:
     }
 
     Sink& m_sink;
-    QStringEncoder m_encoder;
+    GbkEncoder m_encoder;
     QByteArray m_bytes;
 };
 
