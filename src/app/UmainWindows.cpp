@@ -79,9 +79,6 @@ void TForm_Main::openEmployeeForm(bool add) {
         TForm_Employee form(*m_db, add ? TForm_Employee::Mode::Add : TForm_Employee::Mode::Edit,
                             CurFirstDept, CurSecondDept,
                             add ? QString() : currentText(QStringLiteral("employee_id")), this);
-        form.setWindowTitle(add ? QStringLiteral("加入新职工")
-                                : QStringLiteral("当前编辑职工：") +
-                                      currentText(QStringLiteral("employee_name")));
         runModal(form);
     }
     // The form may have added or changed anyone: show every employee again.
@@ -102,7 +99,6 @@ void TForm_Main::ViewRecord1Click() {
     if (!hasCurrentEmployee(kNoRecords, true))
         return;
     TForm_ViewEmployee view(*m_db, currentText(QStringLiteral("employee_id")), this);
-    view.setWindowTitle(currentText(QStringLiteral("employee_name")));
     runModal(view);
 }
 
