@@ -161,6 +161,7 @@ private slots:
         QTest::newRow("mixed") << "A张" << 3;
         QTest::newRow("25 chinese") << QString(25, QChar(0x4E2D)) << 50;
         QTest::newRow("outside gbk") << QString::fromUtf8("\xF0\x9F\x98\x80") << 4;
+        QTest::newRow("euro is one gbk byte") << QStringLiteral("€") << 1;
     }
     void gbkLength() {
         QFETCH(QString, text);

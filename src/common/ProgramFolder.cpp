@@ -15,9 +15,15 @@ QString path() {
     return g_path;
 }
 
-void setPath(const QString& p) { g_path = QDir::cleanPath(p); }
+void setPath(const QString& p) {
+    g_path = QDir::cleanPath(p);
+}
 
-QString databasePath() { return path() + QStringLiteral("/data/adjt.mdb"); }
-QString backupPath() { return path() + QStringLiteral("/data/adjt.bak"); }
+QString databasePath() {
+    return path() + QStringLiteral("/data/adjt.mdb");
+}
+QString backupPath() {
+    return path() + QStringLiteral("/data/adjt.bak");
+}
 
 } // namespace ProgramFolder

@@ -12,4 +12,6 @@ Prompts& Prompts::current() {
     return *g_prompts;
 }
 
-void Prompts::install(Prompts* prompts) { g_prompts = prompts; }
+void Prompts::install(Prompts* prompts) {
+    g_prompts = prompts;
+}

@@ -20,8 +20,8 @@ public:
     virtual void beep() = 0;
 
     struct FileChoice {
-        QString path;           // empty when cancelled
-        int filterIndex = 0;    // index of the chosen filter in the filter list
+        QString path;        // empty when cancelled
+        int filterIndex = 0; // index of the chosen filter in the filter list
     };
     // filters are "描述 (*.ext)" entries; initialFilter is the index to preselect.
     virtual FileChoice openFile(const QString& caption, const QStringList& filters,

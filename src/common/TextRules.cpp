@@ -1,5 +1,7 @@
 #include "common/TextRules.h"
 
+#include "common/GbkEncoder.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -7,8 +9,10 @@
 namespace TextRules {
 
 QByteArray toGbk(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    return encoder.encode(text);
+    GbkEncoder encoder;
+    QByteArray bytes(encoder.requiredSpace(text.size()), Qt::Uninitialized);
+    bytes.truncate(encoder.append(bytes.data(), text) - bytes.data());
+    return bytes;
 }
 
 QString fromGbk(const QByteArray& bytes) {
@@ -16,7 +20,9 @@ QString fromGbk(const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
-int gbkLength(const QString& text) { return int(toGbk(text.trimmed()).size()); }
+int gbkLength(const QString& text) {
+    return int(toGbk(text.trimmed()).size());
+}
 
 QString dateText(const QDate& date) {
     return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();

@@ -11,8 +11,9 @@ namespace TextRules {
 // (a Chinese character counts two).
 int gbkLength(const QString& text);
 
-// Text in GBK; characters GBK lacks are encoded as GB18030, which equals GBK
-// for every GBK character, so nothing is silently replaced.
+// Text in GBK; a character GBK lacks goes as its GB18030 sequence, so nothing
+// is silently replaced. fromGbk reads GB18030, which covers both but for the
+// one-byte euro sign of GBK.
 QByteArray toGbk(const QString& text);
 QString fromGbk(const QByteArray& bytes);
 
