@@ -545,6 +545,8 @@ private slots:
         QCOMPARE(titles, (QStringList{"&F程序 ", "&S设置 ", "&E编辑 ", "&V查看", "&T统计 ",
                                       "&P图表 ", "&D数据库", "&H帮助"}));
         QVERIFY(!f.w->action("OutFieldSet")->isVisible());
+        auto* n82 = f.w->findChild<QAction*>("N82");
+        QVERIFY(n82 && n82->isSeparator() && !n82->isVisible());
         QCOMPARE(f.w->action("MainMenu_DeleteEmployee")->shortcut(), QKeySequence("Ctrl+D"));
         QCOMPARE(f.w->action("OpenHelpChm")->shortcut(), QKeySequence("F1"));
         QStringList captions;

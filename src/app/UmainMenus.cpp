@@ -94,7 +94,9 @@ void TForm_Main::buildMenus() {
     };
     fill(this, settings, settingItems);
     // The export field choice and its separator stand in the menu, hidden.
-    settings->addSeparator()->setVisible(false);
+    QAction* separator = settings->addSeparator();
+    separator->setObjectName(QStringLiteral("N82"));
+    separator->setVisible(false);
     QAction* outFieldSet = makeAction(QStringLiteral("OutFieldSet"), QStringLiteral("导出字段设置"),
                                       {}, &M::OutFieldSetClick);
     outFieldSet->setVisible(false);
