@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "common/Prompts.h"
+#include "store/DbError.h"
 #include "store/PrepSetStore.h"
 
 #include <QLabel>

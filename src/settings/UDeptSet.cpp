@@ -4,6 +4,7 @@
 #include "common/Prompts.h"
 #include "settings/SettingsRules.h"
 #include "settings/Ueditform.h"
+#include "store/DbError.h"
 #include "store/DeptStore.h"
 
 #include <QGroupBox>
@@ -154,7 +155,7 @@ void TForm_DeptSet::addsecondClick() {
         store::DeptStore depts(m_db);
         const int parent = depts.lastFirstLevelId(FirstDeptList->item(m_firstIndex)->text());
         depts.InsertDept(parent, false, name);
-    } catch (...) {
+    } catch (const store::DbError&) {
         Prompts::current().message(QStringLiteral("您的操作有误，请选择要添加到的一级部门"), this);
         return;
     }
@@ -176,7 +177,7 @@ int TForm_DeptSet::renameSelected(QListWidget* list, void (TForm_DeptSet::*refil
     try {
         store::DeptStore(m_db).ChangeDeptName(oldName, newName);
         (this->*refill)();
-    } catch (...) {
+    } catch (const store::DbError&) {
         Prompts::current().message(kRenameFailed, this);
     }
     return row;
@@ -201,7 +202,7 @@ void TForm_DeptSet::delectFirstClick() {
         return;
     try {
         store::DeptStore(m_db).DeleteDeptByName(FirstDeptList->item(row)->text(), true);
-    } catch (...) {
+    } catch (const store::DbError&) {
         Prompts::current().message(kDeleteFailed, this);
         return;
     }
@@ -223,7 +224,7 @@ void TForm_DeptSet::deleteSecondClick() {
         return;
     try {
         store::DeptStore(m_db).DeleteDeptByName(SecondDeptList->item(row)->text(), false);
-    } catch (...) {
+    } catch (const store::DbError&) {
         Prompts::current().message(kDeleteFailed, this);
         return;
     }

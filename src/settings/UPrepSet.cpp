@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "common/Prompts.h"
 #include "settings/SettingsRules.h"
+#include "store/DbError.h"
 #include "store/PrepSetStore.h"
 
 #include <QGroupBox>
@@ -73,7 +74,7 @@ void TForm_PrepSet::FormShow() {
     try {
         for (int category = 0; category < GroupCount; ++category)
             LoadPresetList(category);
-    } catch (...) {
+    } catch (const store::DbError&) {
         Prompts::current().message(QStringLiteral("打开预设表失败，请重启程序、"), this);
     }
 }
@@ -119,7 +120,7 @@ void TForm_PrepSet::DeleteClick(int category) {
     } else {
         try {
             DeletePreset(category, selected.first()->text());
-        } catch (...) {
+        } catch (const store::DbError&) {
             Prompts::current().message(QStringLiteral("您的操作有误，请选择您要删除的部门"), this);
             return;
         }
@@ -127,7 +128,7 @@ void TForm_PrepSet::DeleteClick(int category) {
     list->clear();
     try {
         LoadPresetList(category);
-    } catch (...) {
+    } catch (const store::DbError&) {
         Prompts::current().message(QStringLiteral("打开预设表失败，请重启程序、"), this);
     }
 }

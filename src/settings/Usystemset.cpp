@@ -4,6 +4,7 @@
 #include "common/Prompts.h"
 #include "settings/SettingsRules.h"
 #include "settings/UpDown.h"
+#include "store/DbError.h"
 #include "store/SystemSettings.h"
 
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 
 #include "app/Application.h"
 #include "common/Prompts.h"
+#include "store/DbError.h"
 #include "store/UserStore.h"
 
 #include <QLabel>
@@ -93,7 +94,7 @@ void TForm_UserSet::FillUserList() {
     UserList->clear();
     try {
         UserList->addItems(store::UserStore(m_db).names());
-    } catch (...) {
+    } catch (const store::DbError&) {
         Prompts::current().beep();
         Prompts::current().message(QStringLiteral("打开用户表失败！"), this);
     }
@@ -178,7 +179,7 @@ void TForm_UserSet::BitBtn1Click() {
     if (m_mode == Mode::Adding) {
         try {
             store::UserStore(m_db).add(name, Edit2->text());
-        } catch (...) {
+        } catch (const store::DbError&) {
             Prompts::current().beep();
             Prompts::current().message(QStringLiteral("增加用户失败"), this);
             return;
@@ -193,7 +194,7 @@ void TForm_UserSet::BitBtn1Click() {
         try {
             if (store::UserStore(m_db).updateFirst(oldName, name, Edit2->text()))
                 Prompts::current().message(QStringLiteral("编辑用户成功"), this);
-        } catch (...) {
+        } catch (const store::DbError&) {
             Prompts::current().beep();
             Prompts::current().message(QStringLiteral("编辑用户失败"), this);
             return;
