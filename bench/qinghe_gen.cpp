@@ -4,9 +4,15 @@
 //   qinghe_gen [--employees N] [--departments N] [--seed N] [--admin-password-file F] PATH
 //
 // PATH is created when it does not exist (as a new installation would be);
-// otherwise the generated rows are added to it.
+// otherwise the generated rows are added to it. Departments, pick-list entries
+// and employees go through the store as the windows write them; the history
+// rows are written directly.
 #include "common/TextRules.h"
 #include "store/Database.h"
+#include "store/DeptStore.h"
+#include "store/EmployeeColumns.h"
+#include "store/EmployeeStore.h"
+#include "store/PrepSetStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -144,48 +150,35 @@ int main(int argc, char** argv) {
         };
         QVector<First> firsts;
         const int firstCount = qBound(1, deptCount / 5, int(kFirstDepts.size()));
+        store::DeptStore depts(*db);
         db->transaction([&] {
-            for (int i = 0; i < firstCount; ++i) {
-                db->exec(QStringLiteral(
-                             "INSERT INTO dept (dept_name, dept_type, dept_upid) VALUES (?, 1, 0)"),
-                         {kFirstDepts[i]});
-                firsts.append({db->scalar(QStringLiteral("SELECT last_insert_rowid()")).toInt(),
-                               kFirstDepts[i],
-                               {}});
-            }
+            for (int i = 0; i < firstCount; ++i)
+                firsts.append({depts.InsertDept(0, true, kFirstDepts[i]), kFirstDepts[i], {}});
             for (int i = 0; i < deptCount - firstCount; ++i) {
                 First& parent = firsts[i % firstCount];
                 const QString name =
                     parent.name.left(2) + kSecondSuffix[(i / firstCount) % kSecondSuffix.size()];
-                db->exec(QStringLiteral(
-                             "INSERT INTO dept (dept_name, dept_type, dept_upid) VALUES (?, 0, ?)"),
-                         {name, parent.id});
+                depts.InsertDept(parent.id, false, name);
                 parent.children << name;
             }
+            // Every value the employees get is offered in its pick list too.
+            store::PrepSetStore presets(*db);
+            const QStringList* lists[] = {&kType, &kPost,    &kDuty, &kPolity, &kFolk,  &kEducate,
+                                          &kPay,  &kBargain, &kBank, &kCity,   &kSchool};
+            for (int category = 0; category < 11; ++category)
+                for (const QString& value : *lists[category])
+                    if (value != QStringLiteral("无") && !presets.exists(category, value))
+                        presets.add(category, value);
         });
 
-        const qint64 start =
-            db->scalar(QStringLiteral("SELECT EndEmployee_id FROM systemSet")).toLongLong();
-        const int width =
-            db->scalar(QStringLiteral("SELECT Employee_number FROM systemSet")).toInt();
-        const QString insertEmployee = QStringLiteral(
-            "INSERT INTO employee (employee_id, employee_name, employee_sex, employee_firstdept, "
-            "employee_seconddept, employee_folk, employee_birthday, employee_idcard, "
-            "employee_polity, "
-            "employee_marriage, employee_educate, employee_type, employee_startworkdate, "
-            "employee_joindate, employee_post, employee_duty, employee_banktype, "
-            "employee_banknumber, "
-            "employee_paytype, employee_endowment, employee_medicare, employee_bargain, "
-            "employee_bargainstart, employee_bargainstop, employee_tel, employee_moblie, "
-            "employee_othertel, employee_school, employee_email, employee_homepage, employee_city, "
-            "employee_nowaddress, employee_memo, employee_text, employee_number, employee_photo, "
-            "employee_phototype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "?, "
-            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, 'NULL')");
+        store::EmployeeStore employeesStore(*db);
+        const store::Numbering numbering = employeesStore.numbering();
+        const QStringList columns = store::employeeTextColumns();
         using TextRules::dateText;
         db->transaction([&] {
             for (int i = 1; i <= employees; ++i) {
-                const QString id = QString::number(start + i).rightJustified(qMax(width, 1), '0');
+                const qint64 number = numbering.last + i;
+                const QString id = QString::number(number).rightJustified(numbering.width, '0');
                 const First& dept = firsts[g.n(int(firsts.size()))];
                 const QString second =
                     dept.children.isEmpty() ? QStringLiteral("无") : g.pick(dept.children);
@@ -194,43 +187,47 @@ int main(int argc, char** argv) {
                 const QDate join = start.addDays(g.n(3000));
                 const QDate contract = join.addYears(g.n(5));
                 const QString sex = g.n(2) ? QStringLiteral("男") : QStringLiteral("女");
-                db->exec(insertEmployee,
-                         {id,
-                          g.name(),
-                          sex,
-                          dept.name,
-                          second,
-                          g.pick(kFolk),
-                          dateText(birth),
-                          QStringLiteral("11010") + g.digits(1) +
-                              birth.toString(QStringLiteral("yyyyMMdd")) + g.digits(4),
-                          g.pick(kPolity),
-                          g.pick(kMarriage),
-                          g.pick(kEducate),
-                          g.pick(kType),
-                          dateText(start),
-                          dateText(join),
-                          g.pick(kPost),
-                          g.pick(kDuty),
-                          g.pick(kBank),
-                          g.digits(19),
-                          g.pick(kPay),
-                          g.digits(12),
-                          g.digits(12),
-                          g.pick(kBargain),
-                          dateText(contract),
-                          dateText(contract.addYears(3)),
-                          QStringLiteral("0571-8") + g.digits(7),
-                          QStringLiteral("13") + g.digits(9),
-                          QString(),
-                          g.pick(kSchool),
-                          QStringLiteral("user%1@example.com").arg(i),
-                          QString(),
-                          g.pick(kCity),
-                          g.pick(kCity) + QStringLiteral("市人民路%1号").arg(1 + g.n(300)),
-                          g.n(5) == 0 ? QStringLiteral("工作认真负责") : QString(),
-                          g.n(4) == 0 ? QStringLiteral("计算机") : QString(),
-                          QString::number(2000 + g.n(20000))});
+                const QStringList values{
+                    id,
+                    g.name(),
+                    sex,
+                    dept.name,
+                    second,
+                    g.pick(kFolk),
+                    dateText(birth),
+                    QStringLiteral("11010") + g.digits(1) +
+                        birth.toString(QStringLiteral("yyyyMMdd")) + g.digits(4),
+                    g.pick(kPolity),
+                    g.pick(kMarriage),
+                    g.pick(kEducate),
+                    g.pick(kType),
+                    dateText(start),
+                    dateText(join),
+                    g.pick(kPost),
+                    g.pick(kDuty),
+                    g.pick(kBank),
+                    g.digits(19),
+                    g.pick(kPay),
+                    g.digits(12),
+                    g.digits(12),
+                    g.pick(kBargain),
+                    dateText(contract),
+                    dateText(contract.addYears(3)),
+                    QStringLiteral("0571-8") + g.digits(7),
+                    QStringLiteral("13") + g.digits(9),
+                    QString(),
+                    g.pick(kSchool),
+                    QStringLiteral("user%1@example.com").arg(number),
+                    QString(),
+                    g.pick(kCity),
+                    g.pick(kCity) + QStringLiteral("市人民路%1号").arg(1 + g.n(300)),
+                    g.n(5) == 0 ? QStringLiteral("工作认真负责") : QString(),
+                    g.n(4) == 0 ? QStringLiteral("计算机") : QString(),
+                    QString::number(2000 + g.n(20000))};
+                store::EmployeeRecord record;
+                for (int c = 0; c < columns.size(); ++c)
+                    record.set(columns[c], values[c]);
+                employeesStore.insertNumbered(record, false, number);
 
                 if (g.n(2) == 0)
                     db->exec(
@@ -289,8 +286,6 @@ int main(int argc, char** argv) {
                              {id, dateText(start.addYears(-3)), dateText(start), g.pick(kCorp),
                               QStringLiteral("业务部"), g.pick(kDuty)});
             }
-            db->exec(QStringLiteral("UPDATE systemSet SET EndEmployee_id = ?"),
-                     {start + employees});
         });
     } catch (const store::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
