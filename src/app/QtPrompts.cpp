@@ -34,21 +34,19 @@ Prompts::FileChoice runFileDialog(QFileDialog::AcceptMode mode, const QString& c
 } // namespace
 
 void QtPrompts::message(const QString& text, QWidget* parent) {
-    QMessageBox box(QMessageBox::NoIcon, kBoxTitle, text,
-                    QMessageBox::Ok, ownerOr(parent));
+    QMessageBox box(QMessageBox::NoIcon, kBoxTitle, text, QMessageBox::Ok, ownerOr(parent));
     box.exec();
 }
 
 bool QtPrompts::confirm(const QString& text, QWidget* parent) {
-    QMessageBox box(QMessageBox::Question, kBoxTitle, text,
-                    QMessageBox::Yes | QMessageBox::No, ownerOr(parent));
+    QMessageBox box(QMessageBox::Question, kBoxTitle, text, QMessageBox::Yes | QMessageBox::No,
+                    ownerOr(parent));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 void QtPrompts::error(const QString& text, QWidget* parent) {
-    QMessageBox box(QMessageBox::Critical, kBoxTitle, text,
-                    QMessageBox::Ok, ownerOr(parent));
+    QMessageBox box(QMessageBox::Critical, kBoxTitle, text, QMessageBox::Ok, ownerOr(parent));
     box.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/IconList.h"
 #include "app/StatusLine.h"
+#include "app/UmainShared.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompts.h"
 #include "store/Database.h"
@@ -25,11 +26,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-constexpr int kDeptIdRole = Qt::UserRole;
-constexpr int kDeptLevelRole = Qt::UserRole + 1;
-} // namespace
 
 TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm_Main"));
@@ -239,16 +235,16 @@ void TForm_Main::BuildDeptTree() {
         if (!first.firstLevel)
             continue;
         auto* node = new QTreeWidgetItem(root, {first.name});
-        node->setData(0, kDeptIdRole, first.id);
-        node->setData(0, kDeptLevelRole, 0);
+        node->setData(0, umain::DeptIdRole, first.id);
+        node->setData(0, umain::DeptLevelRole, 0);
         node->setIcon(0, IconList::icon(48));
         for (const store::Dept& second : depts) {
             // A second-level row hangs below its first-level parent only.
             if (second.firstLevel || second.upId != first.id)
                 continue;
             auto* child = new QTreeWidgetItem(node, {second.name});
-            child->setData(0, kDeptIdRole, second.id);
-            child->setData(0, kDeptLevelRole, 1);
+            child->setData(0, umain::DeptIdRole, second.id);
+            child->setData(0, umain::DeptLevelRole, 1);
             child->setIcon(0, IconList::icon(51));
         }
     }

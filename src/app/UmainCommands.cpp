@@ -4,6 +4,7 @@
 #include "app/StatusLine.h"
 #include "app/UTransfer.h"
 #include "app/Umain.h"
+#include "app/UmainShared.h"
 #include "common/Clock.h"
 #include "common/Prompts.h"
 #include "store/Database.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-const QString kNoSelectedEmployee = QStringLiteral("当前没有选中的员工记录！");
 const QString kEmployeeTableError = QStringLiteral("打开职工表失败，请检查数据库文件是否存在");
-
-constexpr int kDeptIdRole = Qt::UserRole;
 
 } // namespace
 
@@ -65,7 +63,7 @@ void TForm_Main::dept_TreeClick(QTreeWidgetItem* item) {
     int level = 0;
     for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
         ++level;
-    const int deptId = item->data(0, kDeptIdRole).toInt();
+    const int deptId = item->data(0, umain::DeptIdRole).toInt();
     auto deptName = [&](QString& target) {
         try {
             const auto depts = store::DeptStore(*m_db).all();
@@ -250,7 +248,7 @@ void TForm_Main::AllEmployeeNumberClick() {
 }
 
 void TForm_Main::DeleteEmployeeClick() {
-    if (!hasCurrentEmployee(kNoSelectedEmployee))
+    if (!hasCurrentEmployee(umain::NoSelectedEmployee))
         return;
     const int row = currentRow();
     if (!Prompts::current().confirm(
@@ -274,7 +272,7 @@ void TForm_Main::DeleteEmployeeClick() {
 }
 
 void TForm_Main::MoveOtherDeptClick() {
-    if (!hasCurrentEmployee(kNoSelectedEmployee))
+    if (!hasCurrentEmployee(umain::NoSelectedEmployee))
         return;
     {
         TForm_Transfer dialog(*m_db, currentText(QStringLiteral("employee_id")),

@@ -1,6 +1,7 @@
 // Commands that open the other windows. Each runs its checks on the current
 // employee first; windows that are not part of the program yet open nothing.
 #include "app/Umain.h"
+#include "app/UmainShared.h"
 #include "common/Prompts.h"
 #include "employees/UViewEmployee.h"
 #include "employees/Uemployee.h"
@@ -14,12 +15,6 @@
 #include "users/UUserSet.h"
 
 #include <QDialog>
-
-namespace {
-const QString kNoSelectedEmployee = QStringLiteral("当前没有选中的员工记录！");
-const QString kNoSelectedWorker = QStringLiteral("当前没有选中职工");
-const QString kNoRecords = QStringLiteral("当前没有记录");
-} // namespace
 
 int TForm_Main::runModal(QDialog& dialog) {
     if (modalHook)
@@ -96,7 +91,7 @@ void TForm_Main::EditEmployeeClick() {
 }
 
 void TForm_Main::ViewRecord1Click() {
-    if (!hasCurrentEmployee(kNoRecords, true))
+    if (!hasCurrentEmployee(umain::NoRecords, true))
         return;
     TForm_ViewEmployee view(*m_db, currentText(QStringLiteral("employee_id")), this);
     runModal(view);
@@ -107,32 +102,32 @@ void TForm_Main::EmployeeCardClick() {}
 // ---- history ----
 
 void TForm_Main::FamilyClick() {
-    if (!hasCurrentEmployee(kNoSelectedWorker))
+    if (!hasCurrentEmployee(umain::NoSelectedWorker))
         return;
 }
 
 void TForm_Main::LeaveClick() {
-    if (!hasCurrentEmployee(kNoSelectedEmployee))
+    if (!hasCurrentEmployee(umain::NoSelectedEmployee))
         return;
 }
 
 void TForm_Main::AwardClick() {
-    if (!hasCurrentEmployee(kNoSelectedWorker))
+    if (!hasCurrentEmployee(umain::NoSelectedWorker))
         return;
 }
 
 void TForm_Main::CultivateClick() {
-    if (!hasCurrentEmployee(kNoSelectedWorker))
+    if (!hasCurrentEmployee(umain::NoSelectedWorker))
         return;
 }
 
 void TForm_Main::MoveToDeptClick() {
-    if (!hasCurrentEmployee(kNoSelectedEmployee))
+    if (!hasCurrentEmployee(umain::NoSelectedEmployee))
         return;
 }
 
 void TForm_Main::WorkStoyClick() {
-    if (!hasCurrentEmployee(kNoSelectedWorker))
+    if (!hasCurrentEmployee(umain::NoSelectedWorker))
         return;
 }
 

@@ -192,20 +192,29 @@ void TForm_DeptSet::BitBtn2Click() {
     renameSelected(SecondDeptList, &TForm_DeptSet::FillSecondDeptList);
 }
 
-void TForm_DeptSet::delectFirstClick() {
-    const int row = selectedRow(FirstDeptList);
+// Asks, then deletes the departments named like the selected entry of list
+// (with their children for a first-level entry). Returns the row deleted, or -1.
+int TForm_DeptSet::deleteSelected(QListWidget* list, bool firstLevel) {
+    const int row = selectedRow(list);
     if (row < 0) {
         Prompts::current().message(QStringLiteral("请先选择要删除的部门！"), this);
-        return;
+        return -1;
     }
     if (!Prompts::current().confirm(kConfirmDelete, this))
-        return;
+        return -1;
     try {
-        store::DeptStore(m_db).DeleteDeptByName(FirstDeptList->item(row)->text(), true);
+        store::DeptStore(m_db).DeleteDeptByName(list->item(row)->text(), firstLevel);
     } catch (const store::DbError&) {
         Prompts::current().message(kDeleteFailed, this);
-        return;
+        return -1;
     }
+    return row;
+}
+
+void TForm_DeptSet::delectFirstClick() {
+    const int row = deleteSelected(FirstDeptList, true);
+    if (row < 0)
+        return;
     m_filling = true;
     delete FirstDeptList->takeItem(row);
     FirstDeptList->clearSelection();
@@ -215,19 +224,9 @@ void TForm_DeptSet::delectFirstClick() {
 }
 
 void TForm_DeptSet::deleteSecondClick() {
-    const int row = selectedRow(SecondDeptList);
-    if (row < 0) {
-        Prompts::current().message(QStringLiteral("请先选择要删除的部门！"), this);
+    const int row = deleteSelected(SecondDeptList, false);
+    if (row < 0)
         return;
-    }
-    if (!Prompts::current().confirm(kConfirmDelete, this))
-        return;
-    try {
-        store::DeptStore(m_db).DeleteDeptByName(SecondDeptList->item(row)->text(), false);
-    } catch (const store::DbError&) {
-        Prompts::current().message(kDeleteFailed, this);
-        return;
-    }
     delete SecondDeptList->takeItem(row);
     // The list would choose the neighbour; nothing is chosen after a deletion.
     SecondDeptList->clearSelection();

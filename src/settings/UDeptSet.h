@@ -50,6 +50,7 @@ private:
     void deleteSecondClick();
 
     store::Database& m_db;
+    int deleteSelected(QListWidget* list, bool firstLevel);
     int renameSelected(QListWidget* list, void (TForm_DeptSet::*refill)());
     int m_firstIndex = -1;
     bool m_filling = false;
