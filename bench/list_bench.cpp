@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
                 secondDept = d.name;
         }
         // Opening a list and reading the rows a screen shows (40), as the grid does.
-        auto show = [&](const store::EmployeeQuery& q) {
+        auto show = [&](const store::RecordQuery& q) {
             return [&, q] {
                 model.open(q);
                 for (int r = 0; r < std::min(40, model.rowCount()); ++r)
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         const QDate today = QDate::currentDate();
         struct Case {
             const char* name;
-            store::EmployeeQuery query;
+            store::RecordQuery query;
         };
         const Case cases[] = {
             {"all employees", store::filters::all()},
@@ -86,8 +87,9 @@ int main(int argc, char** argv) {
                                    "employee_joindate", "employee_startworkdate"}) {
             for (const char* dir : {" ASC", " DESC"}) {
                 const QString order = QString::fromLatin1(column) + QString::fromLatin1(dir);
+                const bool descending = std::strcmp(dir, " DESC") == 0;
                 const double ms = timeIt([&] {
-                    model.sort(order);
+                    model.sort({store::SortKey{QString::fromLatin1(column), descending}});
                     for (int r = 0; r < 40; ++r)
                         model.text(r, 0);
                 });

@@ -1,11 +1,13 @@
 // The main window: start-up, the department tree and its clicks, the record
 // commands, search, filters, sorting, deletion and transfer.
 #include "MainWindowFixture.h"
+
 #include "app/Application.h"
 #include "app/IconList.h"
 #include "app/StatusLine.h"
 #include "app/UTransfer.h"
 #include "common/Clock.h"
+#include "common/Modal.h"
 #include "common/TextRules.h"
 #include "store/EmployeeListModel.h"
 
@@ -120,10 +122,10 @@ private slots:
         }
         bool loginShown = false;
         f.w = std::make_unique<TForm_Main>();
-        f.w->modalHook = [&](QDialog&) {
+        modal::setHook([&](QDialog&) {
             loginShown = true;
             return 0;
-        };
+        });
         QVERIFY(!f.w->Create());
         QVERIFY(!loginShown);
         QCOMPARE(f.prompts.log, (QStringList{"<beep>", "数据库连接失败，程序即将关闭"}));
@@ -133,7 +135,7 @@ private slots:
     void failedLoginEndsTheProgram() {
         MainWindowFixture f;
         f.w = std::make_unique<TForm_Main>();
-        f.w->modalHook = [](QDialog&) { return int(QDialog::Rejected); };
+        modal::setHook([](QDialog&) { return int(QDialog::Rejected); });
         QVERIFY(!f.w->Create());
     }
 
@@ -493,7 +495,7 @@ private slots:
         w.dept_TreeClick(f.node("华东区"));
         QCOMPARE(f.ids(), QStringList{"000002"});
         int moveRowsBefore = f.t.db().scalar("SELECT COUNT(*) FROM MoveTo").toInt();
-        w.modalHook = [&](QDialog& d) {
+        modal::setHook([&](QDialog& d) {
             auto* dlg = qobject_cast<TForm_Transfer*>(&d);
             if (!dlg)
                 return 0;
@@ -508,7 +510,7 @@ private slots:
                 dlg->SecondDeptList->setCurrentRow(secondRow);
             dlg->Button1->click();
             return dlg->result();
-        };
+        });
         w.action("MainMenu_MoveOtherDept")->trigger();
         QCOMPARE(f.prompts.messages(), QStringList{"请选择要转移到的一级部门"} + messages);
         QCOMPARE(
@@ -524,13 +526,13 @@ private slots:
         Company f;
         QVERIFY(f.start());
         f.win().DBGridEhEmployeeCellClick();
-        f.win().modalHook = [&](QDialog& d) {
+        modal::setHook([&](QDialog& d) {
             auto* dlg = qobject_cast<TForm_Transfer*>(&d);
             dlg->Edit1->setText("999999");
             dlg->FirstDeptList->setCurrentRow(0);
             dlg->Button1->click();
             return dlg->result();
-        };
+        });
         f.win().action("MainMenu_MoveOtherDept")->trigger();
         QCOMPARE(f.prompts.messages(),
                  (QStringList{"请选择要转移到的一级部门", "没找到职工编号为：999999 的职工"}));
@@ -615,11 +617,11 @@ private slots:
         f.win().DBGridEhEmployeeCellClick();
         QStringList opened;
         QString shownTitle;
-        f.win().modalHook = [&](QDialog& d) {
+        modal::setHook([&](QDialog& d) {
             opened << d.metaObject()->className();
             shownTitle = d.windowTitle();
             return int(QDialog::Rejected);
-        };
+        });
         if (QAction* a = f.win().action(item))
             a->trigger();
         else
@@ -632,12 +634,12 @@ private slots:
     void settingsWindowsRebuildTheTree() {
         Company f;
         QVERIFY(f.start());
-        f.win().modalHook = [&](QDialog&) {
+        modal::setHook([&](QDialog&) {
             f.t.db().exec("UPDATE systemSet SET CorpName = '新公司'");
             f.t.db().exec(
                 "INSERT INTO dept (dept_name, dept_type, dept_upid) VALUES ('新部门', 1, 0)");
             return int(QDialog::Accepted);
-        };
+        });
         f.win().action("N1")->trigger();
         QCOMPARE(f.win().dept_Tree->topLevelItem(0)->text(0), QStringLiteral("新公司"));
         QVERIFY(f.node("新部门"));
@@ -652,7 +654,7 @@ private slots:
         Company f;
         QVERIFY(f.start());
         f.win().dept_TreeClick(f.node("华东区"));
-        f.win().modalHook = [](QDialog&) { return int(QDialog::Rejected); };
+        modal::setHook([](QDialog&) { return int(QDialog::Rejected); });
         f.win().action("MainMenu_EditEmployee")->trigger();
         QCOMPARE(f.ids().size(), 5); // every employee, the resigned one too
     }

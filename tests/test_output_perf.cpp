@@ -2,9 +2,9 @@
 // a database file (e.g. one filled by bench/qinghe_gen --employees 100000);
 // prints the time and size per format and checks each stays under 2 seconds.
 // Measure with an optimised build (Release or RelWithDebInfo, as `make` builds).
-#include "output/EmployeeGrid.h"
 #include "output/ExportGrid.h"
 #include "output/GridExport.h"
+#include "output/RecordGrid.h"
 #include "store/Database.h"
 #include "store/EmployeeListModel.h"
 
@@ -38,12 +38,9 @@ private slots:
         QFETCH(int, maxRows);
         auto db = store::Database::open(dbPath);
         store::EmployeeListModel model(*db);
-        store::EmployeeQuery query;
-        if (maxRows > 0) {
-            query.where = QStringLiteral("rowid IN (SELECT rowid FROM employee ORDER BY rowid "
-                                         "LIMIT ?)");
-            query.params = {maxRows};
-        }
+        store::RecordQuery query;
+        if (maxRows > 0)
+            query.where("rowid", store::Condition::LessOrEqual, maxRows);
         model.open(query);
         QTableView grid;
         grid.setObjectName(QStringLiteral("DBGridEhEmployee"));
@@ -54,10 +51,10 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         // As the main window's commands read the list.
-        output::writeGridFile(path,
-                              output::gridFromEmployeeList(*db, model, output::visibleColumns(grid),
-                                                           grid.objectName()),
-                              Format(format));
+        output::writeGridFile(
+            path,
+            output::gridFromRecordList(model, output::visibleColumns(grid), grid.objectName()),
+            Format(format));
         const qint64 ms = timer.elapsed();
         qInfo("%s: %d rows x %d columns in %lld ms, %lld bytes",
               qPrintable(output::extension(Format(format))), model.rowCount(), model.columnCount(),

@@ -2,8 +2,8 @@
 // dialog and the export field window.
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
-#include "output/EmployeeGrid.h"
 #include "output/GridExport.h"
+#include "output/RecordGrid.h"
 #include "output/UOutFieldSet.h"
 #include "output/UOutputFile.h"
 #include "store/Database.h"
@@ -206,9 +206,9 @@ private slots:
         QTableView grid;
         grid.setObjectName("DBGridEhEmployee");
         grid.setModel(&model);
-        model.open(store::EmployeeQuery::all());
+        model.open(store::RecordQuery::all());
 
-        QVERIFY(!output::exportMainList(nullptr, t.db(), &grid, Format(format)));
+        QVERIFY(!output::exportMainList(nullptr, &grid, Format(format)));
         QCOMPARE(prompts.log, QStringList{"当前没有记录"}); // no beep
         prompts.clear();
 
@@ -217,7 +217,7 @@ private slots:
         model.reopen();
         grid.selectRow(1); // the commands write every row, not the selected one
         prompts.fileAnswers.enqueue({dir.filePath(chosen), 0});
-        QVERIFY(output::exportMainList(nullptr, t.db(), &grid, Format(format)));
+        QVERIFY(output::exportMainList(nullptr, &grid, Format(format)));
         QCOMPARE(prompts.fileRequests.size(), 1);
         QCOMPARE(prompts.fileRequests[0].filters, QStringList{filter});
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
@@ -243,18 +243,20 @@ private slots:
                         {id, name, sex});
         }
         store::EmployeeListModel model(t.db());
-        model.open({"employee_sex = ?", {"男"}, "employee_id DESC"});
+        store::RecordQuery men = store::RecordQuery().where("employee_sex", store::Condition::Equal, "男");
+        men.order = {{"employee_id", true}};
+        model.open(men);
         QTableView grid;
         grid.setModel(&model);
         for (int c = 3; c < model.columnCount(); ++c)
             grid.setColumnHidden(c, true);
         prompts.fileAnswers.enqueue({dir.filePath("men"), 0});
-        QVERIFY(output::exportMainList(nullptr, t.db(), &grid, Format::Text));
+        QVERIFY(output::exportMainList(nullptr, &grid, Format::Text));
         QCOMPARE(contents(dir.filePath("men.txt")),
                  gbk("职工编号\t姓名\t性别\r\n000003\t丙\t男\r\n000001\t甲\t男\r\n\t\t"));
 
         // Rows may be read again from the start (the RTF writer samples first).
-        const output::Grid g = output::gridFromEmployeeList(t.db(), model, {1}, "g");
+        const output::Grid g = output::gridFromRecordList(model, {1}, "g");
         QList<output::Cell> cells(1);
         g.readRow(1, cells);
         QCOMPARE(cells[0].text, QStringLiteral("甲"));
@@ -262,7 +264,7 @@ private slots:
         QCOMPARE(cells[0].text, QStringLiteral("丙"));
         // A row deleted since the list was opened reads as empty cells.
         t.db().exec("DELETE FROM employee WHERE employee_id = '000001'");
-        const output::Grid after = output::gridFromEmployeeList(t.db(), model, {1}, "g");
+        const output::Grid after = output::gridFromRecordList(model, {1}, "g");
         QCOMPARE(after.rowCount, 2);
         after.readRow(0, cells);
         QCOMPARE(cells[0].text, QStringLiteral("丙"));

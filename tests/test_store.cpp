@@ -1,12 +1,12 @@
 // The database file, its connection and the shared text rules.
 #include "TestDatabase.h"
+#include "common/PasswordHash.h"
 #include "common/TextRules.h"
 #include "store/Database.h"
 #include "store/EmployeeListModel.h"
 #include "store/Schema.h"
 #include "store/SystemSettings.h"
 #include "store/UserStore.h"
-#include "users/PasswordHash.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,9 +43,9 @@ private slots:
         QVERIFY(hash.has_value());
         QVERIFY(hash->startsWith("$argon2id$"));
         QVERIFY(!hash->contains(TestDatabase::adminPassword() + "$"));
-        QVERIFY(users::verifyPassword(TestDatabase::adminPassword(), *hash));
-        QVERIFY(!users::verifyPassword(TestDatabase::adminPassword() + " ", *hash));
-        QVERIFY(!users::verifyPassword("", ""));
+        QVERIFY(password::verify(TestDatabase::adminPassword(), *hash));
+        QVERIFY(!password::verify(TestDatabase::adminPassword() + " ", *hash));
+        QVERIFY(!password::verify("", ""));
     }
 
     void createWithoutPasswordLeavesAdminWithout() {
@@ -62,7 +62,8 @@ private slots:
         QTest::newRow("EMPLOYEE") << "SELECT COUNT(*) FROM EMPLOYEE WHERE Employee_ID = '000001'";
         QTest::newRow("Employee") << "SELECT COUNT(*) FROM Employee WHERE employee_id = '000001'";
         QTest::newRow("employee") << "SELECT COUNT(*) FROM employee WHERE EMPLOYEE_ID = '000001'";
-        QTest::newRow("prepset") << "SELECT COUNT(*) FROM prepset WHERE SET_ID = 0 AND set_Name = 'x'";
+        QTest::newRow("prepset")
+            << "SELECT COUNT(*) FROM prepset WHERE SET_ID = 0 AND set_Name = 'x'";
         QTest::newRow("user") << "SELECT COUNT(*) FROM tabuser WHERE user_name = 'admin'";
     }
     void namesMatchInAnyLetterCase() {
@@ -136,16 +137,16 @@ private slots:
                              i % 2 ? "正式" : "辞职"});
         });
         store::EmployeeListModel m(t.db());
-        m.open(store::EmployeeQuery::all());
+        m.open(store::RecordQuery::all());
         QCOMPARE(m.rowCount(), 1000);
         QCOMPARE(m.columnCount(), 33);
         QCOMPARE(m.text(0, "employee_id"), QStringLiteral("001000")); // table order
         QCOMPARE(m.text(999, "Employee_Name"), QStringLiteral("员工1000"));
         QCOMPARE(m.text(450, 1), QStringLiteral("员工451"));
-        m.sort("employee_id ASC");
+        m.sort({{"employee_id", false}});
         QCOMPARE(m.text(0, 0), QStringLiteral("000001"));
         QCOMPARE(m.text(999, 0), QStringLiteral("001000"));
-        m.open({"employee_type <> ?", {"辞职"}, {}});
+        m.open(store::RecordQuery().where("employee_type", store::Condition::NotEqual, "辞职"));
         QCOMPARE(m.rowCount(), 500);
         QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("职工编号"));
         QCOMPARE(m.text(0, 32), QString()); // NULL memo reads empty

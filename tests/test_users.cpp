@@ -1,8 +1,8 @@
 // User management: the three modes, the protected administrator, hashed passwords.
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
+#include "common/PasswordHash.h"
 #include "store/UserStore.h"
-#include "users/PasswordHash.h"
 #include "users/UUserSet.h"
 
 #include <QLineEdit>
@@ -127,8 +127,8 @@ private slots:
         QCOMPARE(rows[1].name, QStringLiteral("O'Hara"));
         QCOMPARE(rows[1].level, QStringLiteral("1"));
         QVERIFY(rows[1].hash.startsWith("$argon2id$"));
-        QVERIFY(users::verifyPassword(" p w ", rows[1].hash)); // not trimmed
-        QVERIFY(!users::verifyPassword("p w", rows[1].hash));
+        QVERIFY(password::verify(" p w ", rows[1].hash)); // not trimmed
+        QVERIFY(!password::verify("p w", rows[1].hash));
     }
 
     // A clicked entry fills the name box without leaving the adding mode.
@@ -196,8 +196,8 @@ private slots:
         QCOMPARE(texts(w.UserList), (QStringList{"admin", "robert", "carol", "bob"}));
         QCOMPARE(w.mode(), TForm_UserSet::Mode::Idle);
         const auto rows = userRows(t.db());
-        QVERIFY(users::verifyPassword("new", rows[1].hash));
-        QVERIFY(users::verifyPassword("two", rows[3].hash));
+        QVERIFY(password::verify("new", rows[1].hash));
+        QVERIFY(password::verify("two", rows[3].hash));
         QCOMPARE(rows[1].level, QStringLiteral("1"));
     }
 

@@ -1,9 +1,6 @@
 #include "app/Application.h"
 
-#include "common/Prompts.h"
-#include "store/DbError.h"
-
-#include <exception>
+#include "common/ErrorReport.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("qinghe"));
@@ -18,18 +15,4 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         reportCurrentException();
         return false;
     }
-}
-
-void Application::reportCurrentException() {
-    QString text;
-    try {
-        throw;
-    } catch (const store::DbError& e) {
-        text = e.text();
-    } catch (const std::exception& e) {
-        text = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        text = QStringLiteral("未知错误");
-    }
-    Prompts::current().error(text);
 }

@@ -8,7 +8,4 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
-
-    // Shows the error report for the exception being handled.
-    static void reportCurrentException();
 };

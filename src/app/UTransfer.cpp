@@ -3,7 +3,7 @@
 #include "common/Prompts.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
-#include "store/EmployeeRemoval.h"
+#include "store/EmployeeStore.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -122,7 +122,8 @@ void TForm_Transfer::Button1Click() {
         secondName = QStringLiteral("无");
     }
     try {
-        const int moved = store::transferEmployee(m_db, Edit1->text(), firstName, secondName);
+        const int moved =
+            store::EmployeeStore(m_db).setDepartments(Edit1->text(), firstName, secondName);
         // A changed number that matches nobody moved nobody: say so instead of
         // reporting a success.
         if (moved == 0)

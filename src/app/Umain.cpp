@@ -1,9 +1,10 @@
 #include "app/Umain.h"
 
-#include "app/Application.h"
 #include "app/IconList.h"
 #include "app/StatusLine.h"
 #include "app/UmainShared.h"
+#include "common/ErrorReport.h"
+#include "common/Modal.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompts.h"
 #include "store/Database.h"
@@ -148,20 +149,20 @@ bool TForm_Main::Create() {
     ADOQDBGrid = new store::EmployeeListModel(*m_db, this);
     ADOQDBGrid->setObjectName(QStringLiteral("ADOQDBGrid"));
     DBGridEhEmployee->setModel(ADOQDBGrid);
-    const auto& columns = store::employeeGridColumns();
+    const auto& columns = ADOQDBGrid->shownColumns();
     for (int i = 0; i < int(columns.size()); ++i)
-        DBGridEhEmployee->setColumnWidth(i, columns[size_t(i)].width);
+        DBGridEhEmployee->setColumnWidth(i, columns[i].width);
 
     // A new database has an admin without a password: have it chosen first.
     if (TForm_FirstPassword::needed(*m_db)) {
         TForm_FirstPassword first(*m_db, this);
-        if (runModal(first) != QDialog::Accepted)
+        if (modal::run(first) != QDialog::Accepted)
             return false;
     }
 
     {
         TForm_UserLogin login(*m_db, this);
-        if (runModal(login) != QDialog::Accepted || !login.LoginOK)
+        if (modal::run(login) != QDialog::Accepted || !login.LoginOK)
             return false;
         CurrentUser = login.LoginUser;
     }
@@ -172,7 +173,7 @@ bool TForm_Main::Create() {
     try {
         setWindowTitle(store::SystemSettings::load(*m_db).systemName);
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
     }
 
     ComboBox1->clear();
@@ -194,12 +195,12 @@ void TForm_Main::FormShowRefresh() {
     try {
         BuildDeptTree();
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
     }
     try {
-        ADOQDBGrid->open(store::EmployeeQuery::all());
+        ADOQDBGrid->open(store::RecordQuery::all());
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
     }
     setCountLine(QStringLiteral("本单位现总共有　%1　位职工").arg(ADOQDBGrid->rowCount()));
     StatusBar1->setPanelText(0, QStringLiteral("青禾人事档案管理"));

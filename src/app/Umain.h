@@ -23,7 +23,7 @@ class StatusLine;
 namespace store {
 class Database;
 class EmployeeListModel;
-struct EmployeeQuery;
+struct RecordQuery;
 } // namespace store
 
 // The main window: owns the one database connection for the whole run, the
@@ -109,10 +109,6 @@ public:
     void DBGridEhEmployeeDblClick();
     void BBSeachClick();
 
-    // Shows a dialog modally. Tests set modalHook to drive the dialog instead.
-    int runModal(QDialog& dialog);
-    std::function<int(QDialog&)> modalHook;
-
     // Sorts by one of the grid's columns, ascending first, then reversing.
     void sortByColumn(const QString& column);
 
@@ -156,8 +152,8 @@ private:
     void openEmployeeForm(bool add);
     QString currentText(const QString& column) const;
     // Loads a query into the list; the count line is written by the caller.
-    void openList(const store::EmployeeQuery& query);
-    void quickFilter(const store::EmployeeQuery& query, const QString& countFormat,
+    void openList(const store::RecordQuery& query);
+    void quickFilter(const store::RecordQuery& query, const QString& countFormat,
                      bool catchFailure);
     void setCountLine(const QString& text);
 

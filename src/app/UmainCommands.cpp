@@ -1,11 +1,12 @@
 // What the main window's commands do: the list, search, filters, sorting, deletion,
 // transfer, and the opening of the other windows.
-#include "app/Application.h"
 #include "app/StatusLine.h"
 #include "app/UTransfer.h"
 #include "app/Umain.h"
 #include "app/UmainShared.h"
 #include "common/Clock.h"
+#include "common/ErrorReport.h"
+#include "common/Modal.h"
 #include "common/Prompts.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
@@ -48,7 +49,7 @@ bool TForm_Main::hasCurrentEmployee(const QString& message, bool beep) {
     return false;
 }
 
-void TForm_Main::openList(const store::EmployeeQuery& query) {
+void TForm_Main::openList(const store::RecordQuery& query) {
     ADOQDBGrid->open(query);
     if (ADOQDBGrid->rowCount() > 0)
         DBGridEhEmployee->setCurrentIndex(ADOQDBGrid->index(0, 0));
@@ -167,7 +168,7 @@ void TForm_Main::BBSeachClick() {
             this);
 }
 
-void TForm_Main::quickFilter(const store::EmployeeQuery& query, const QString& countFormat,
+void TForm_Main::quickFilter(const store::RecordQuery& query, const QString& countFormat,
                              bool catchFailure) {
     if (catchFailure) {
         try {
@@ -230,7 +231,7 @@ void TForm_Main::sortByColumn(const QString& column) {
     const int mark = m_sortMarks.value(index, 0);
     const bool ascending = mark <= 0;
     try {
-        ADOQDBGrid->sort(column + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+        ADOQDBGrid->sort({store::SortKey{column, !ascending}});
     } catch (const store::DbError&) {
         Prompts::current().beep();
         Prompts::current().message(QStringLiteral("排序不成功"), this);
@@ -279,7 +280,7 @@ void TForm_Main::MoveOtherDeptClick() {
                               currentText(QStringLiteral("employee_name")),
                               currentText(QStringLiteral("employee_firstdept")),
                               currentText(QStringLiteral("employee_seconddept")), this);
-        runModal(dialog);
+        modal::run(dialog);
     }
     ADOQDBGrid->reopen();
 }

@@ -2,6 +2,7 @@
 // employee first; windows that are not part of the program yet open nothing.
 #include "app/Umain.h"
 #include "app/UmainShared.h"
+#include "common/Modal.h"
 #include "common/Prompts.h"
 #include "employees/UViewEmployee.h"
 #include "employees/Uemployee.h"
@@ -16,12 +17,6 @@
 
 #include <QDialog>
 
-int TForm_Main::runModal(QDialog& dialog) {
-    if (modalHook)
-        return modalHook(dialog);
-    return dialog.exec();
-}
-
 void TForm_Main::N4Click() {
     close();
 }
@@ -35,7 +30,7 @@ void TForm_Main::HelpClick() {
 void TForm_Main::N1Click() {
     {
         TForm_Systemset window(*m_db, this);
-        runModal(window);
+        modal::run(window);
     }
     // The company name may have changed.
     BuildDeptTree();
@@ -44,24 +39,24 @@ void TForm_Main::N1Click() {
 void TForm_Main::N5Click() {
     {
         TForm_DeptSet window(*m_db, this);
-        runModal(window);
+        modal::run(window);
     }
     BuildDeptTree();
 }
 
 void TForm_Main::N6Click() {
     TForm_PrepSet window(*m_db, this);
-    runModal(window);
+    modal::run(window);
 }
 
 void TForm_Main::N9Click() {
     TForm_AutoSave window(*m_db, this);
-    runModal(window);
+    modal::run(window);
 }
 
 void TForm_Main::N70Click() {
     TForm_UserSet window(*m_db, this);
-    runModal(window);
+    modal::run(window);
 }
 void TForm_Main::OutFieldSetClick() {
     output::runOutFieldSet(*m_db, CurrentUser, OutFieldList, OutFieldSql, this);
@@ -74,10 +69,10 @@ void TForm_Main::openEmployeeForm(bool add) {
         TForm_Employee form(*m_db, add ? TForm_Employee::Mode::Add : TForm_Employee::Mode::Edit,
                             CurFirstDept, CurSecondDept,
                             add ? QString() : currentText(QStringLiteral("employee_id")), this);
-        runModal(form);
+        modal::run(form);
     }
     // The form may have added or changed anyone: show every employee again.
-    openList(store::EmployeeQuery::all());
+    openList(store::RecordQuery::all());
 }
 
 void TForm_Main::AddNewEmployeeClick() {
@@ -94,7 +89,7 @@ void TForm_Main::ViewRecord1Click() {
     if (!hasCurrentEmployee(umain::NoRecords, true))
         return;
     TForm_ViewEmployee view(*m_db, currentText(QStringLiteral("employee_id")), this);
-    runModal(view);
+    modal::run(view);
 }
 
 void TForm_Main::EmployeeCardClick() {}
@@ -136,15 +131,15 @@ void TForm_Main::ViewRecordClick() {}
 // ---- exports ----
 
 void TForm_Main::OutTxtClick() {
-    output::exportMainList(this, *m_db, DBGridEhEmployee, output::Format::Text);
+    output::exportMainList(this, DBGridEhEmployee, output::Format::Text);
 }
 
 void TForm_Main::OutExcelClick() {
-    output::exportMainList(this, *m_db, DBGridEhEmployee, output::Format::Xls);
+    output::exportMainList(this, DBGridEhEmployee, output::Format::Xls);
 }
 
 void TForm_Main::OutHtmlClick() {
-    output::exportMainList(this, *m_db, DBGridEhEmployee, output::Format::Html);
+    output::exportMainList(this, DBGridEhEmployee, output::Format::Html);
 }
 
 // ---- queries, statistics, charts ----

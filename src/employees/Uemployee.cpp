@@ -375,8 +375,10 @@ bool TForm_Employee::InsertEmployee() {
         }
         bool isNumber = false;
         const qint64 value = number.toLongLong(&isNumber);
-        if (!isNumber)
-            throw store::DbError(QStringLiteral("职工编号不是数字"));
+        if (!isNumber) {
+            Prompts::current().message(failed, this);
+            return false;
+        }
         const QString type = Edit15->text().trimmed();
         const bool storePhoto =
             m_photoChosen && (type == QLatin1String("jpg") || type == QLatin1String("bmp"));

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "common/AppError.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <stdexcept>
 
 class QIODevice;
 
@@ -45,14 +46,10 @@ struct Grid {
 };
 
 // A file that cannot be written, with the system's message.
-class ExportError : public std::runtime_error {
+class ExportError : public AppError {
 public:
-    explicit ExportError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using AppError::AppError;
+    QString message() const { return text(); }
 };
 
 // "txt", "csv", "htm", "rtf", "xls".

@@ -1,9 +1,9 @@
 #include "output/GridExport.h"
 
 #include "common/Prompts.h"
-#include "output/EmployeeGrid.h"
 #include "output/ModelGrid.h"
-#include "store/EmployeeListModel.h"
+#include "output/RecordGrid.h"
+#include "store/RecordListModel.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
@@ -51,6 +51,12 @@ QList<int> visibleColumns(const QTableView& view) {
 }
 
 Grid gridFromView(QTableView& view) {
+    // A record list streams its rows from the database in its own order; a list
+    // with columns of its own (computed ones) is read through the view.
+    auto* records = qobject_cast<const store::RecordListModel*>(view.model());
+    if (records && records->columnCount() == records->shownColumns().size())
+        return gridFromRecordList(*records, visibleColumns(view), view.objectName());
+
     QAbstractItemModel& model = *view.model();
     ModelGridOptions options;
     options.columns = visibleColumns(view);
@@ -83,7 +89,7 @@ bool exportGrid(QWidget* parent, QTableView* grid) {
     return writeReporting(parent, exportFileName(choice.path, format), gridFromView(*grid), format);
 }
 
-bool exportMainList(QWidget* parent, store::Database& db, QTableView* grid, Format format) {
+bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
     QString filter;
     switch (format) {
     case Format::Xls:
@@ -110,12 +116,7 @@ bool exportMainList(QWidget* parent, store::Database& db, QTableView* grid, Form
     QString path = choice.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + extension(format);
-    auto employees = qobject_cast<const store::EmployeeListModel*>(grid->model());
-    return writeReporting(
-        parent, path,
-        employees ? gridFromEmployeeList(db, *employees, visibleColumns(*grid), grid->objectName())
-                  : gridFromView(*grid),
-        format);
+    return writeReporting(parent, path, gridFromView(*grid), format);
 }
 
 } // namespace output

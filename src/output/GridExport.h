@@ -5,10 +5,6 @@
 class QTableView;
 class QWidget;
 
-namespace store {
-class Database;
-}
-
 namespace output {
 
 // The grid export every list window runs from its "导出记录" button: the empty
@@ -21,9 +17,9 @@ bool exportGrid(QWidget* parent, QTableView* grid);
 // The main window's three fixed-format commands on the employee grid
 // (Format::Xls, Format::Html or Format::Text): "当前没有记录" on an empty list,
 // a save dialog offering only that type, the type's extension added to a name
-// that has none. Every row of the list is written, read from db in the list's
-// order when the grid shows the employee list model. True when a file was written.
-bool exportMainList(QWidget* parent, store::Database& db, QTableView* grid, Format format);
+// that has none. Every row of the list is written in the list's order. True when
+// a file was written.
+bool exportMainList(QWidget* parent, QTableView* grid, Format format);
 
 // The file type the shared save dialog preselects, 1..5; it follows the type
 // last chosen for the whole run and starts at 1 (Text).
@@ -31,7 +27,8 @@ int sharedDialogType();
 void setSharedDialogType(int index);
 
 // The grid a view shows: its visible columns in on-screen order, their header
-// titles, and each cell's text as the view displays it.
+// titles, and each cell's text as the view displays it. A record list's rows
+// are streamed from the database.
 Grid gridFromView(QTableView& view);
 // The model columns a view shows, in on-screen order.
 QList<int> visibleColumns(const QTableView& view);

@@ -1,5 +1,6 @@
 #include "output/UOutFieldSet.h"
 
+#include "common/Modal.h"
 #include "common/Prompts.h"
 #include "output/FieldChoice.h"
 #include "store/DbError.h"
@@ -170,7 +171,7 @@ void runOutFieldSet(store::Database& db, const QString& currentUser, QString& ou
     form.SelectNumber->setText(outFieldList);
     form.SelectSQL->setText(outFieldSql);
     form.EdUserName->setText(currentUser);
-    form.exec();
+    modal::run(form);
     if (form.SelectNumber->text() != outFieldList) {
         outFieldList = form.SelectNumber->text();
         outFieldSql = form.SelectSQL->text();

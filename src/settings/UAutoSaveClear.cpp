@@ -1,6 +1,6 @@
 #include "settings/UAutoSaveClear.h"
 
-#include "app/Application.h"
+#include "common/ErrorReport.h"
 #include "common/Prompts.h"
 #include "store/DbError.h"
 #include "store/PrepSetStore.h"
@@ -90,7 +90,7 @@ void TForm_AutoSave::FormCreate() {
         for (int i = 0; i < 3; ++i)
             lists[i]->addItems(presets.names(kPages[i].category));
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
     }
     PageControl1->setCurrentIndex(0);
     m_page = 0;
@@ -113,7 +113,7 @@ void TForm_AutoSave::Button1Click() {
         // Only this page's category: a fixed preset of the same text stays.
         store::PrepSetStore(m_db).remove(kPages[m_page].category, name);
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
         return;
     }
     // Every equal entry of the category is gone, so none may stay listed.
@@ -129,7 +129,7 @@ void TForm_AutoSave::Button2Click() {
     try {
         store::PrepSetStore(m_db).clear(kPages[m_page].category);
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
         return;
     }
     lists[m_page]->clear();

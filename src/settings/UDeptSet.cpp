@@ -1,6 +1,6 @@
 #include "settings/UDeptSet.h"
 
-#include "app/Application.h"
+#include "common/ErrorReport.h"
 #include "common/Prompts.h"
 #include "settings/SettingsRules.h"
 #include "settings/Ueditform.h"
@@ -94,7 +94,7 @@ TForm_DeptSet::TForm_DeptSet(store::Database& db, QWidget* parent) : QDialog(par
     try {
         FillFirstDeptList();
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
     }
 }
 
@@ -120,7 +120,7 @@ void TForm_DeptSet::FirstDeptListClick() {
     try {
         FillSecondDeptList();
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
     }
 }
 
@@ -133,7 +133,7 @@ void TForm_DeptSet::addFirstClick() {
     try {
         store::DeptStore(m_db).InsertDept(0, true, name);
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
         return;
     }
     FirstDeptList->addItem(name);

@@ -1,6 +1,6 @@
 #include "settings/UPrepSet.h"
 
-#include "app/Application.h"
+#include "common/ErrorReport.h"
 #include "common/Prompts.h"
 #include "settings/SettingsRules.h"
 #include "store/DbError.h"
@@ -104,7 +104,7 @@ void TForm_PrepSet::AddClick(int category) {
     try {
         InsertPreset(category, name);
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
         return;
     }
     edit->clear();

@@ -1,5 +1,6 @@
 #include "settings/Ueditform.h"
 
+#include "common/Modal.h"
 #include "common/Prompts.h"
 #include "settings/SettingsRules.h"
 
@@ -32,7 +33,7 @@ TForm_Edit::TForm_Edit(QWidget* parent) : QDialog(parent) {
 QString TForm_Edit::editValue(const QString& value, QWidget* parent) {
     TForm_Edit editor(parent);
     editor.Edit1->setText(value);
-    editor.exec();
+    modal::run(editor);
     return editor.Edit1->text();
 }
 

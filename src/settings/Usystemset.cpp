@@ -1,6 +1,6 @@
 #include "settings/Usystemset.h"
 
-#include "app/Application.h"
+#include "common/ErrorReport.h"
 #include "common/Prompts.h"
 #include "settings/SettingsRules.h"
 #include "settings/UpDown.h"
@@ -93,7 +93,7 @@ void TForm_Systemset::FormCreate() {
         CheckBox2->setChecked(s.showLogin);
         CheckBox3->setChecked(s.autoSet);
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
     }
 }
 
@@ -141,7 +141,7 @@ void TForm_Systemset::Button2Click() {
         s.autoSet = CheckBox3->isChecked();
         s.save(m_db);
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
         return;
     }
     if (Edit1->text() != OldSystemName)

@@ -1,7 +1,7 @@
 #include "store/Database.h"
 
+#include "common/PasswordHash.h"
 #include "store/Schema.h"
-#include "users/PasswordHash.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -17,13 +17,6 @@ namespace {
 QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("qinghe-%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-QString errorText(const QSqlError& e) {
-    QString text = e.databaseText();
-    if (text.isEmpty())
-        text = e.text();
-    return text.trimmed();
 }
 
 } // namespace
@@ -48,9 +41,9 @@ std::unique_ptr<Database> Database::open(const QString& path) {
     std::unique_ptr<Database> result(new Database(path, name));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw: never create the file, even if it vanished a moment ago.
-    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
-                           .toString(QUrl::FullyEncoded) +
-                       QStringLiteral("?mode=rw"));
+    db.setDatabaseName(
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+        QStringLiteral("?mode=rw"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
         throw DbError(errorText(db.lastError()));
@@ -86,13 +79,20 @@ void Database::create(const QString& path, const QString& adminPassword) {
                                         "show_login, autoset) VALUES (?, ?, 6, 0, 0, 0, 0)"),
                          {QStringLiteral("青禾人事档案系统"), QStringLiteral("某某单位")});
             const QString hash =
-                adminPassword.isEmpty() ? QString() : users::hashPassword(adminPassword);
+                adminPassword.isEmpty() ? QString() : password::hash(adminPassword);
             created.exec(QStringLiteral("INSERT INTO TabUser (User_Name, User_PassWord, "
                                         "user_leave, User_FieldList, User_Fieldsql) "
                                         "VALUES ('admin', ?, '1', '', '')"),
                          {hash});
         });
     }
+}
+
+QString Database::errorText(const QSqlError& e) {
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.text();
+    return text.trimmed();
 }
 
 QSqlDatabase Database::connection() const {
@@ -114,6 +114,14 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    return q;
+}
+
+QSqlQuery Database::prepare(const QString& sql) const {
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
         throw DbError(errorText(q.lastError()));
     return q;
 }

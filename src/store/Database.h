@@ -3,6 +3,7 @@
 #include "store/DbError.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -35,6 +36,8 @@ public:
     // Runs one statement with positional parameters ("?") and returns the
     // active query, positioned before the first row.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
+    // Prepares a statement to run many times (bind, exec, read, finish); throws DbError.
+    QSqlQuery prepare(const QString& sql) const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
 
@@ -43,6 +46,8 @@ public:
     void transaction(const std::function<void()>& work);
 
     QSqlDatabase connection() const;
+    // The database's own text of a failure.
+    static QString errorText(const QSqlError& error);
     sqlite3* rawHandle() const;
 
 private:

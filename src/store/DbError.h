@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "common/AppError.h"
 
 namespace store {
 
 // A failed statement or connection. Carries the database's own text so that the
 // application-wide error report can show it.
-class DbError : public std::runtime_error {
+class DbError : public AppError {
 public:
-    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    QString text() const { return m_text; }
-
-private:
-    QString m_text;
+    using AppError::AppError;
 };
 
 } // namespace store

@@ -4,53 +4,54 @@ namespace store::filters {
 
 namespace {
 const QString kResigned = QStringLiteral("辞职");
-}
+const QString kType = QStringLiteral("employee_type");
+} // namespace
 
-EmployeeQuery all() {
+RecordQuery all() {
     return {};
 }
 
-EmployeeQuery working() {
-    return {QStringLiteral("employee_type IS NOT ?"), {kResigned}, {}};
+RecordQuery working() {
+    return RecordQuery().where(kType, Condition::NotEqual, kResigned);
 }
 
-EmployeeQuery workingInFirstDept(const QString& name) {
-    return {
-        QStringLiteral("employee_firstdept = ? AND employee_type IS NOT ?"), {name, kResigned}, {}};
+RecordQuery workingInFirstDept(const QString& name) {
+    return RecordQuery()
+        .where(QStringLiteral("employee_firstdept"), Condition::Equal, name)
+        .where(kType, Condition::NotEqual, kResigned);
 }
 
-EmployeeQuery workingInSecondDept(const QString& name) {
-    return {QStringLiteral("employee_seconddept = ? AND employee_type IS NOT ?"),
-            {name, kResigned},
-            {}};
+RecordQuery workingInSecondDept(const QString& name) {
+    return RecordQuery()
+        .where(QStringLiteral("employee_seconddept"), Condition::Equal, name)
+        .where(kType, Condition::NotEqual, kResigned);
 }
 
-EmployeeQuery byNumber(const QString& number) {
-    return {QStringLiteral("employee_id = ?"), {number}, {}};
+RecordQuery byNumber(const QString& number) {
+    return RecordQuery().where(QStringLiteral("employee_id"), Condition::Equal, number);
 }
 
-EmployeeQuery byNameContaining(const QString& text) {
-    return {QStringLiteral("instr(employee_name, ?) > 0"), {text}, {}};
+RecordQuery byNameContaining(const QString& text) {
+    return RecordQuery().where(QStringLiteral("employee_name"), Condition::Contains, text);
 }
 
-EmployeeQuery bySex(const QString& sex) {
-    return {QStringLiteral("employee_sex = ?"), {sex}, {}};
+RecordQuery bySex(const QString& sex) {
+    return RecordQuery().where(QStringLiteral("employee_sex"), Condition::Equal, sex);
 }
 
-EmployeeQuery joinedInYear(const QDate& today) {
-    return {QStringLiteral("substr(employee_joindate, 1, 4) = ?"),
-            {today.toString(QStringLiteral("yyyy"))},
-            {}};
+// Ranges on the stored text, so that the index on the join date serves them.
+RecordQuery joinedInYear(const QDate& today) {
+    return RecordQuery().where(QStringLiteral("employee_joindate"), Condition::StartsWith,
+                               today.toString(QStringLiteral("yyyy")));
 }
 
-EmployeeQuery joinedInMonth(const QDate& today) {
-    return {QStringLiteral("substr(employee_joindate, 1, 7) = ?"),
-            {today.toString(QStringLiteral("yyyy-MM"))},
-            {}};
+RecordQuery joinedInMonth(const QDate& today) {
+    return RecordQuery().where(QStringLiteral("employee_joindate"), Condition::StartsWith,
+                               today.toString(QStringLiteral("yyyy-MM")));
 }
 
-EmployeeQuery departed() {
-    return {QStringLiteral("substr(employee_type, 1, 1) = ?"), {QStringLiteral("离")}, {}};
+RecordQuery departed() {
+    return RecordQuery().where(kType, Condition::StartsWith, QStringLiteral("离"));
 }
 
 } // namespace store::filters

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/EmployeeListModel.h"
+#include "store/RecordQuery.h"
 
 #include <QDate>
 
@@ -8,21 +8,22 @@
 namespace store::filters {
 
 // Every employee, resigned ones included.
-EmployeeQuery all();
+RecordQuery all();
 // Every employee but those whose type is exactly "辞职".
-EmployeeQuery working();
-EmployeeQuery workingInFirstDept(const QString& name);
-EmployeeQuery workingInSecondDept(const QString& name);
+RecordQuery working();
+RecordQuery workingInFirstDept(const QString& name);
+RecordQuery workingInSecondDept(const QString& name);
 
 // The whole number, compared exactly.
-EmployeeQuery byNumber(const QString& number);
+RecordQuery byNumber(const QString& number);
 // Names that contain text (wildcard characters in text are taken literally).
-EmployeeQuery byNameContaining(const QString& text);
+RecordQuery byNameContaining(const QString& text);
 
-EmployeeQuery bySex(const QString& sex);
-EmployeeQuery joinedInYear(const QDate& today);
-EmployeeQuery joinedInMonth(const QDate& today);
+RecordQuery bySex(const QString& sex);
+// Joined in the year, or the month, of today (by the stored yyyy-mm-dd text).
+RecordQuery joinedInYear(const QDate& today);
+RecordQuery joinedInMonth(const QDate& today);
 // Types that begin with "离".
-EmployeeQuery departed();
+RecordQuery departed();
 
 } // namespace store::filters

@@ -85,6 +85,14 @@ bool EmployeeStore::update(const EmployeeRecord& record, PhotoWrite photo) {
     return q.numRowsAffected() > 0;
 }
 
+int EmployeeStore::setDepartments(const QString& employeeId, const QString& firstDept,
+                                  const QString& secondDept) {
+    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE employee SET employee_firstdept = ?, "
+                                           "employee_seconddept = ? WHERE employee_id = ?"),
+                            {firstDept, secondDept, employeeId});
+    return q.numRowsAffected();
+}
+
 Numbering EmployeeStore::numbering() const {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT Employee_number, EndEmployee_id FROM systemSet "
                                            "ORDER BY rowid LIMIT 1"));

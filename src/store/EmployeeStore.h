@@ -51,6 +51,11 @@ public:
     // number. False when no row holds it. Throws DbError.
     bool update(const EmployeeRecord& record, PhotoWrite photo);
 
+    // Sets the two department names of the employee with this number. Returns the
+    // number of employees moved (0 when the number matches nobody).
+    int setDepartments(const QString& employeeId, const QString& firstDept,
+                       const QString& secondDept);
+
     // Throws DbError when the settings row is missing or either field is empty.
     Numbering numbering() const;
     void setLastNumber(qint64 last);

@@ -14,10 +14,10 @@ QStringList PrepSetStore::names(int category) const {
 }
 
 bool PrepSetStore::exists(int category, const QString& name) const {
-    return m_db
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM PrepSet WHERE set_id = ? AND set_name = ?"),
-                {category, name})
-        .toInt() > 0;
+    return m_db.scalar(
+                   QStringLiteral("SELECT COUNT(*) FROM PrepSet WHERE set_id = ? AND set_name = ?"),
+                   {category, name})
+               .toInt() > 0;
 }
 
 void PrepSetStore::add(int category, const QString& name) {

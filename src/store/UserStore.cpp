@@ -1,7 +1,7 @@
 #include "store/UserStore.h"
 
+#include "common/PasswordHash.h"
 #include "store/Database.h"
-#include "users/PasswordHash.h"
 
 namespace store {
 
@@ -15,7 +15,8 @@ QStringList UserStore::names() const {
 
 std::optional<QString> UserStore::firstPasswordHash(const QString& name) const {
     QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT User_PassWord FROM TabUser WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
+        QStringLiteral(
+            "SELECT User_PassWord FROM TabUser WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
         {name});
     if (!q.next())
         return std::nullopt;
@@ -25,7 +26,7 @@ std::optional<QString> UserStore::firstPasswordHash(const QString& name) const {
 void UserStore::add(const QString& name, const QString& password) {
     m_db.exec(QStringLiteral("INSERT INTO TabUser (User_Name, User_PassWord, user_leave, "
                              "User_FieldList, User_Fieldsql) VALUES (?, ?, '1', '', '')"),
-              {name, users::hashPassword(password)});
+              {name, password::hash(password)});
 }
 
 bool UserStore::updateFirst(const QString& oldName, const QString& newName,
@@ -37,13 +38,13 @@ bool UserStore::updateFirst(const QString& oldName, const QString& newName,
         return false;
     m_db.exec(QStringLiteral("UPDATE TabUser SET User_Name = ?, User_PassWord = ?, "
                              "user_leave = '1' WHERE rowid = ?"),
-              {newName, users::hashPassword(password), rowid});
+              {newName, password::hash(password), rowid});
     return true;
 }
 
 void UserStore::setPassword(const QString& name, const QString& password) {
     m_db.exec(QStringLiteral("UPDATE TabUser SET User_PassWord = ? WHERE User_Name = ?"),
-              {users::hashPassword(password), name});
+              {password::hash(password), name});
 }
 
 int UserStore::removeAll(const QString& name) {

@@ -1,9 +1,9 @@
 #include "users/UUserLogin.h"
 
+#include "common/PasswordHash.h"
 #include "common/Prompts.h"
 #include "store/Database.h"
 #include "store/UserStore.h"
-#include "users/PasswordHash.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -102,7 +102,7 @@ void TForm_UserLogin::btOKClick() {
     const QString name = ComboBox1->currentText().trimmed();
     try {
         const auto hash = store::UserStore(m_db).firstPasswordHash(name);
-        LoginOK = hash && users::verifyPassword(Edit1->text(), *hash);
+        LoginOK = hash && password::verify(Edit1->text(), *hash);
         if (LoginOK)
             LoginUser = name;
     } catch (const store::DbError&) {

@@ -1,6 +1,6 @@
 #include "users/UUserSet.h"
 
-#include "app/Application.h"
+#include "common/ErrorReport.h"
 #include "common/Prompts.h"
 #include "store/DbError.h"
 #include "store/UserStore.h"
@@ -152,7 +152,7 @@ void TForm_UserSet::SpeedButton3Click() {
     try {
         store::UserStore(m_db).removeAll(name);
     } catch (...) {
-        Application::reportCurrentException();
+        reportCurrentException(this);
         return;
     }
     UserList->clear();

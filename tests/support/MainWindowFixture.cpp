@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 
+#include "common/Modal.h"
 #include "users/UUserLogin.h"
 
 #include <QComboBox>
@@ -23,9 +24,14 @@ int MainWindowFixture::addDept(const QString& name, bool firstLevel, int upId) {
     return t.db().scalar("SELECT last_insert_rowid()").toInt();
 }
 
+MainWindowFixture::~MainWindowFixture() {
+    w.reset();
+    modal::setHook({});
+}
+
 bool MainWindowFixture::start() {
     w = std::make_unique<TForm_Main>();
-    w->modalHook = [](QDialog& d) {
+    modal::setHook([](QDialog& d) {
         auto* login = qobject_cast<TForm_UserLogin*>(&d);
         if (!login)
             return int(QDialog::Rejected);
@@ -34,7 +40,7 @@ bool MainWindowFixture::start() {
         login->Edit1->setText(TestDatabase::adminPassword());
         login->btOK->click();
         return login->result();
-    };
+    });
     if (!w->Create())
         return false;
     w->show();

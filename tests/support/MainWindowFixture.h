@@ -14,6 +14,9 @@ struct MainWindowFixture {
     ScriptedPrompts prompts;
     std::unique_ptr<TForm_Main> w;
 
+    // Takes back any dialog hook a test installed.
+    ~MainWindowFixture();
+
     // Adds an employee row with the columns the lists select by.
     void addEmployee(const QString& id, const QString& name, const QString& sex,
                      const QString& first, const QString& second, const QString& type = "正式工",

@@ -1,32 +1,32 @@
-#include "output/EmployeeGrid.h"
+#include "output/RecordGrid.h"
 
 #include "output/ModelGrid.h"
-#include "store/EmployeeColumns.h"
-#include "store/EmployeeRowStream.h"
+#include "store/RecordListModel.h"
+#include "store/RecordRowStream.h"
 
 #include <memory>
 
 namespace output {
 
-Grid gridFromEmployeeList(store::Database& db, const store::EmployeeListModel& model,
-                          const QList<int>& columns, const QString& name) {
+Grid gridFromRecordList(const store::RecordListModel& model, const QList<int>& columns,
+                        const QString& name) {
     QStringList names;
     Grid grid;
     grid.name = name;
     grid.rowCount = model.rowCount();
     for (int c : columns) {
-        names << QString::fromLatin1(store::employeeGridColumns()[size_t(c)].name);
+        names << model.shownColumns().at(c).name;
         grid.columns.append(
             {plainTitle(model.headerData(c, Qt::Horizontal).toString()), FieldType::Text});
     }
     struct State {
-        State(store::Database& db, const store::EmployeeQuery& q, const QStringList& names)
-            : rows(db, q, names) {}
-        store::EmployeeRowStream rows;
+        State(const store::RecordListModel& model, const QStringList& names)
+            : rows(model.database(), model.table(), model.query(), names) {}
+        store::RecordRowStream rows;
         qsizetype next = 0; // index of the row next() reads
         bool ended = false;
     };
-    auto state = std::make_shared<State>(db, model.query(), names);
+    auto state = std::make_shared<State>(model, names);
     grid.readRow = [state](qsizetype row, QList<Cell>& cells) {
         if (row < state->next) {
             state->rows.restart();

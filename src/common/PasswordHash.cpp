@@ -1,38 +1,36 @@
-#include "users/PasswordHash.h"
-
-#include "store/DbError.h"
+#include "common/PasswordHash.h"
 
 #include <sodium.h>
 
-namespace users {
+namespace password {
 
 namespace {
 void initSodium() {
     static const bool ok = sodium_init() >= 0;
     if (!ok)
-        throw store::DbError(QStringLiteral("libsodium 初始化失败"));
+        throw HashError(QStringLiteral("libsodium 初始化失败"));
 }
 } // namespace
 
-QString hashPassword(const QString& password) {
+QString hash(const QString& password) {
     initSodium();
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
                           crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw store::DbError(QStringLiteral("内存不足，无法计算密码散列"));
+        throw HashError(QStringLiteral("内存不足，无法计算密码散列"));
     return QString::fromLatin1(out);
 }
 
-bool verifyPassword(const QString& password, const QString& storedHash) {
+bool verify(const QString& password, const QString& storedHash) {
     if (storedHash.isEmpty())
         return false;
     initSodium();
-    const QByteArray hash = storedHash.toLatin1();
+    const QByteArray hashText = storedHash.toLatin1();
     const QByteArray utf8 = password.toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
+    return crypto_pwhash_str_verify(hashText.constData(), utf8.constData(),
                                     static_cast<unsigned long long>(utf8.size())) == 0;
 }
 
-} // namespace users
+} // namespace password

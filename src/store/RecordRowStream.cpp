@@ -1,4 +1,5 @@
-#include "store/EmployeeRowStream.h"
+#include "store/RecordRowStream.h"
+#include "store/Tables.h"
 
 #include "store/Database.h"
 
@@ -14,25 +15,23 @@ QString sqliteError(sqlite3* handle) {
 
 } // namespace
 
-EmployeeRowStream::EmployeeRowStream(Database& db, const EmployeeQuery& query,
-                                     const QStringList& columns)
+RecordRowStream::RecordRowStream(Database& db, const Table& table, const RecordQuery& query,
+                                 const QStringList& columns)
     : m_db(db) {
-    // Column names come from the program's own column list, never from entered
-    // text; condition and order are the list's own, run as EmployeeListModel runs them.
-    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM employee");
-    if (!query.where.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + query.where;
-    sql += QStringLiteral(" ORDER BY ") +
-           (query.orderBy.isEmpty() ? QStringLiteral("rowid") : query.orderBy + ", rowid");
+    // The same statement the list runs, so the file's order is the list's order.
+    QStringList checked;
+    for (const QString& c : columns)
+        checked << table.column(c).name;
+    const BuiltQuery built = buildQuery(table, query);
+    const QString sql = built.select(table, checked);
 
     sqlite3* handle = db.rawHandle();
     const QByteArray utf8 = sql.toUtf8();
     if (!handle || sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &m_stmt,
                                       nullptr) != SQLITE_OK)
         throw DbError(sqliteError(handle));
-    for (int i = 0; i < query.params.size(); ++i) {
-        const QVariant& p = query.params[i];
+    for (int i = 0; i < built.params.size(); ++i) {
+        const QVariant& p = built.params[i];
         int rc;
         switch (p.typeId()) {
         case QMetaType::Int:
@@ -60,15 +59,15 @@ EmployeeRowStream::EmployeeRowStream(Database& db, const EmployeeQuery& query,
     }
 }
 
-EmployeeRowStream::~EmployeeRowStream() {
+RecordRowStream::~RecordRowStream() {
     sqlite3_finalize(m_stmt);
 }
 
-void EmployeeRowStream::restart() {
+void RecordRowStream::restart() {
     sqlite3_reset(m_stmt);
 }
 
-bool EmployeeRowStream::next() {
+bool RecordRowStream::next() {
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -77,11 +76,11 @@ bool EmployeeRowStream::next() {
     throw DbError(sqliteError(m_db.rawHandle()));
 }
 
-bool EmployeeRowStream::isNull(int column) const {
+bool RecordRowStream::isNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-QString EmployeeRowStream::text(int column) const {
+QString RecordRowStream::text(int column) const {
     const auto data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column)) : QString();
 }

@@ -1,0 +1,225 @@
+#include "store/RecordListModel.h"
+
+#include "common/Prompts.h"
+#include "store/Database.h"
+#include "store/DbError.h"
+
+#include <QSqlError>
+#include <QTimer>
+
+namespace store {
+
+namespace {
+
+void throwIfFailed(const QSqlQuery& q) {
+    if (q.lastError().isValid())
+        throw DbError(Database::errorText(q.lastError()));
+}
+
+} // namespace
+
+RecordListModel::RecordListModel(Database& db, const Table& table, QList<Column> shown,
+                                 QObject* parent)
+    : QAbstractTableModel(parent), m_db(db), m_table(table),
+      m_shown(shown.isEmpty() ? table.listedColumns() : std::move(shown)) {
+    for (Column& c : m_shown)
+        c.name = m_table.column(c.name).name;
+}
+
+RecordListModel::~RecordListModel() = default;
+
+void RecordListModel::open(const RecordQuery& query) {
+    const BuiltQuery built = buildQuery(m_table, query);
+    const qsizetype count = m_db.scalar(built.count(m_table), built.params).toLongLong();
+
+    QSqlQuery keys = m_db.prepare(built.select(m_table, {QStringLiteral("rowid")}) +
+                                  QStringLiteral(" LIMIT ? OFFSET ?"));
+    QStringList columns{QStringLiteral("rowid")};
+    for (const Column& c : m_shown)
+        columns << c.name;
+    QStringList marks;
+    for (int i = 0; i < PageSize; ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery cells = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+            .arg(columns.join(QStringLiteral(", ")), m_table.name, marks.join(QLatin1Char(','))));
+
+    beginResetModel();
+    m_query = query;
+    m_open = true;
+    m_count = count;
+    m_keyQuery = std::move(keys);
+    m_keyParams = built.params;
+    m_cellQuery = std::move(cells);
+    m_chunks.clear();
+    m_chunkOrder.clear();
+    m_pages.clear();
+    m_pageOrder.clear();
+    m_failed = false;
+    endResetModel();
+}
+
+void RecordListModel::close() {
+    beginResetModel();
+    m_open = false;
+    m_count = 0;
+    m_keyQuery = QSqlQuery();
+    m_cellQuery = QSqlQuery();
+    m_chunks.clear();
+    m_chunkOrder.clear();
+    m_pages.clear();
+    m_pageOrder.clear();
+    endResetModel();
+}
+
+void RecordListModel::sort(const QList<SortKey>& order) {
+    RecordQuery q = m_query;
+    q.order = order;
+    open(q);
+}
+
+void RecordListModel::dropCachedRows() {
+    m_pages.clear();
+    m_pageOrder.clear();
+}
+
+int RecordListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_count);
+}
+
+int RecordListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+int RecordListModel::columnIndex(const QString& name) const {
+    for (int i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RecordListModel::readFailed(const QString& text) const {
+    // Reported after the paint or call that met it, once per opening: a damaged
+    // file must not pass for a shorter list, nor flood the operator with boxes.
+    if (m_failed)
+        return;
+    m_failed = true;
+    QTimer::singleShot(0, const_cast<RecordListModel*>(this),
+                       [text] { Prompts::current().error(text); });
+}
+
+const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
+    auto it = m_chunks.find(chunkIndex);
+    if (it != m_chunks.end())
+        return *it;
+    QVector<qint64> keys;
+    keys.reserve(ChunkSize);
+    int i = 0;
+    for (const QVariant& p : m_keyParams)
+        m_keyQuery.bindValue(i++, p);
+    m_keyQuery.bindValue(i++, ChunkSize);
+    m_keyQuery.bindValue(i++, qint64(chunkIndex) * ChunkSize);
+    if (!m_keyQuery.exec())
+        throw DbError(Database::errorText(m_keyQuery.lastError()));
+    while (m_keyQuery.next())
+        keys.append(m_keyQuery.value(0).toLongLong());
+    throwIfFailed(m_keyQuery);
+    m_keyQuery.finish();
+    if (m_chunks.size() >= MaxCachedChunks)
+        m_chunks.remove(m_chunkOrder.takeFirst());
+    m_chunkOrder.append(chunkIndex);
+    return *m_chunks.insert(chunkIndex, keys);
+}
+
+const QVector<RecordListModel::Row>& RecordListModel::page(int pageIndex) const {
+    auto it = m_pages.find(pageIndex);
+    if (it != m_pages.end()) {
+        m_pageOrder.removeOne(pageIndex);
+        m_pageOrder.append(pageIndex);
+        return *it;
+    }
+    const qsizetype first = qsizetype(pageIndex) * PageSize;
+    const qsizetype last = qMin<qsizetype>(first + PageSize, m_count);
+    QVector<Row> rows(qMax<qsizetype>(0, last - first));
+    try {
+        QHash<qint64, int> slot;
+        for (qsizetype r = first; r < last; ++r) {
+            const QVector<qint64>& keys = chunk(int(r / ChunkSize));
+            const qsizetype at = r % ChunkSize;
+            // Rows deleted behind the list's back leave the end of the list empty.
+            if (at < keys.size()) {
+                rows[r - first].key = keys[at];
+                slot.insert(keys[at], int(r - first));
+            }
+        }
+        int i = 0;
+        for (const Row& row : rows)
+            m_cellQuery.bindValue(i++, row.key);
+        for (; i < PageSize; ++i)
+            m_cellQuery.bindValue(i, QVariant(QMetaType(QMetaType::LongLong)));
+        if (!slot.isEmpty()) {
+            if (!m_cellQuery.exec())
+                throw DbError(Database::errorText(m_cellQuery.lastError()));
+            while (m_cellQuery.next()) {
+                QStringList values;
+                values.reserve(m_shown.size());
+                for (int c = 0; c < m_shown.size(); ++c)
+                    values << m_cellQuery.value(c + 1).toString();
+                rows[slot.value(m_cellQuery.value(0).toLongLong())].values = values;
+            }
+            throwIfFailed(m_cellQuery);
+            m_cellQuery.finish();
+        }
+    } catch (const DbError& e) {
+        readFailed(e.text());
+    }
+    if (m_pages.size() >= MaxCachedPages)
+        m_pages.remove(m_pageOrder.takeFirst());
+    m_pageOrder.append(pageIndex);
+    return *m_pages.insert(pageIndex, rows);
+}
+
+QString RecordListModel::text(int row, int column) const {
+    if (row < 0 || row >= m_count || column < 0 || column >= m_shown.size())
+        return {};
+    const QStringList& values = page(row / PageSize)[row % PageSize].values;
+    // A row deleted behind the list's back reads as empty cells until reopened.
+    return column < values.size() ? values[column] : QString();
+}
+
+QString RecordListModel::text(int row, const QString& columnName) const {
+    return text(row, columnIndex(columnName));
+}
+
+qint64 RecordListModel::rowKey(int row) const {
+    if (row < 0 || row >= m_count)
+        return -1;
+    return page(row / PageSize)[row % PageSize].key;
+}
+
+QVariant RecordListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return text(index.row(), index.column());
+}
+
+QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_shown.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole) {
+        QString title = m_shown[section].title;
+        if (const int mark = sortMark(section); mark != 0)
+            title += mark > 0 ? QStringLiteral(" ▲") : QStringLiteral(" ▼");
+        return title;
+    }
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+void RecordListModel::setSortMarks(const QHash<int, int>& marks) {
+    m_marks = marks;
+    emit headerDataChanged(Qt::Horizontal, 0, qMax(0, columnCount() - 1));
+}
+
+} // namespace store

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "store/RecordQuery.h"
+#include "store/Tables.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVector>
+
+namespace store {
+
+class Database;
+
+// A list of the rows of one table, for any grid: the employee list, the history
+// lists, the viewer, the picker and the query windows. Opening a query counts
+// its rows (through an index where the query allows) and reads nothing else;
+// row keys are read in chunks and cells a page at a time as the view asks, so a
+// list of a million rows shows its first screen at once and memory stays small.
+class RecordListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // shown: the columns the list shows, with their titles; empty: the table's
+    // listed columns.
+    RecordListModel(Database& db, const Table& table, QList<Column> shown = {},
+                    QObject* parent = nullptr);
+    ~RecordListModel() override;
+
+    // Runs the query; throws DbError when it fails (the list is then left as it was).
+    void open(const RecordQuery& query);
+    // Runs the current query again, e.g. after records changed.
+    void reopen() { open(m_query); }
+    // Empties the list; isOpen() is false until the next open().
+    void close();
+    bool isOpen() const { return m_open; }
+    // Orders the rows of the current query; throws DbError.
+    void sort(const QList<SortKey>& order);
+    const RecordQuery& query() const { return m_query; }
+    const Table& table() const { return m_table; }
+    const QList<Column>& shownColumns() const { return m_shown; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Column index of a shown column (any letter case), or -1.
+    int columnIndex(const QString& name) const;
+    // Text of one cell; empty for a NULL value.
+    QString text(int row, int column) const;
+    QString text(int row, const QString& columnName) const;
+    // The rowid of a row (the auto-numbered key of the history tables), or -1.
+    qint64 rowKey(int row) const;
+
+    // Sort marks shown after the column titles: 1 ascending, -1 descending.
+    void setSortMarks(const QHash<int, int>& marks);
+    int sortMark(int column) const { return m_marks.value(column, 0); }
+
+    Database& database() const { return m_db; }
+
+protected:
+    // Forgets the cached cells, so that they are read again (after an edit).
+    void dropCachedRows();
+
+private:
+    static constexpr int PageSize = 200;
+    static constexpr int ChunkSize = 8192; // row keys read at a time
+    static constexpr int MaxCachedPages = 64;
+    static constexpr int MaxCachedChunks = 16;
+
+    struct Row {
+        qint64 key = -1;
+        QStringList values;
+    };
+    const QVector<Row>& page(int pageIndex) const;
+    const QVector<qint64>& chunk(int chunkIndex) const;
+    void readFailed(const QString& text) const;
+
+    Database& m_db;
+    const Table& m_table;
+    QList<Column> m_shown;
+    RecordQuery m_query;
+    bool m_open = false;
+    qsizetype m_count = 0;
+    mutable QSqlQuery m_keyQuery;  // the keys of one chunk, prepared once per opening
+    QVariantList m_keyParams;      // the query's values, bound before LIMIT and OFFSET
+    mutable QSqlQuery m_cellQuery; // the cells of one page by key, prepared once
+    mutable QHash<int, QVector<qint64>> m_chunks;
+    mutable QList<int> m_chunkOrder;
+    mutable QHash<int, QVector<Row>> m_pages;
+    mutable QList<int> m_pageOrder; // least recently used first
+    mutable bool m_failed = false;  // a read failed; reported once per opening
+    QHash<int, int> m_marks;
+};
+
+} // namespace store

@@ -1,0 +1,117 @@
+#include "store/RecordQuery.h"
+
+#include "store/DbError.h"
+#include "store/Tables.h"
+
+#include <QStringList>
+
+namespace store {
+
+namespace {
+
+QString checkedColumn(const Table& table, const QString& column) {
+    if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("rowid");
+    const int i = table.indexOf(column);
+    if (i < 0)
+        throw DbError(QStringLiteral("数据表 %1 中没有字段 %2").arg(table.name, column));
+    return table.columns[i].name;
+}
+
+// The smallest text greater than every text that begins with prefix, or an
+// empty text when there is none (the prefix ends in the highest code unit).
+QString prefixUpperBound(const QString& prefix) {
+    QString upper = prefix;
+    while (!upper.isEmpty()) {
+        const char16_t last = upper.back().unicode();
+        if (last != 0xFFFF && !QChar::isHighSurrogate(last)) {
+            upper.back() = QChar(char16_t(last + 1));
+            return upper;
+        }
+        upper.chop(1);
+    }
+    return upper;
+}
+
+QString condition(const Table& table, const Condition& c, QVariantList& params) {
+    if (c.op == Condition::AnyOf) {
+        QStringList parts;
+        for (const Condition& a : c.alternatives)
+            parts << condition(table, a, params);
+        return parts.isEmpty()
+                   ? QStringLiteral("0")
+                   : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    const QString col = checkedColumn(table, c.column);
+    switch (c.op) {
+    case Condition::Equal:
+        params << c.value;
+        return col + QStringLiteral(" = ?");
+    case Condition::NotEqual:
+        params << c.value;
+        return col + QStringLiteral(" IS NOT ?");
+    case Condition::Contains:
+        params << c.value;
+        return QStringLiteral("instr(%1, ?) > 0").arg(col);
+    case Condition::StartsWith: {
+        const QString prefix = c.value.toString();
+        const QString upper = prefixUpperBound(prefix);
+        params << prefix;
+        if (upper.isEmpty())
+            return col + QStringLiteral(" >= ?");
+        params << upper;
+        return QStringLiteral("(%1 >= ? AND %1 < ?)").arg(col);
+    }
+    case Condition::Less:
+        params << c.value;
+        return col + QStringLiteral(" < ?");
+    case Condition::LessOrEqual:
+        params << c.value;
+        return col + QStringLiteral(" <= ?");
+    case Condition::Greater:
+        params << c.value;
+        return col + QStringLiteral(" > ?");
+    case Condition::GreaterOrEqual:
+        params << c.value;
+        return col + QStringLiteral(" >= ?");
+    case Condition::IsNull:
+        return col + QStringLiteral(" IS NULL");
+    case Condition::AnyOf:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+BuiltQuery buildQuery(const Table& table, const RecordQuery& query) {
+    BuiltQuery b;
+    QStringList parts;
+    for (const Condition& c : query.conditions)
+        parts << condition(table, c, b.params);
+    b.where = parts.join(QStringLiteral(" AND "));
+    QStringList order;
+    for (const SortKey& k : query.order)
+        order << checkedColumn(table, k.column) +
+                     (k.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    order << QStringLiteral("rowid");
+    b.orderBy = order.join(QStringLiteral(", "));
+    return b;
+}
+
+QString BuiltQuery::select(const Table& table, const QStringList& columns) const {
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql + QStringLiteral(" ORDER BY ") + orderBy;
+}
+
+QString BuiltQuery::count(const Table& table) const {
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + table.name;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql;
+}
+
+} // namespace store

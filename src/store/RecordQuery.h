@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace store {
+
+struct Table;
+
+// Which rows of a table a list shows and in what order, as values: no window
+// ever hands SQL text to the store. Conditions are joined by AND; a condition
+// with alternatives holds when any of them holds.
+struct Condition {
+    enum Op {
+        Equal,       // column = value
+        NotEqual,    // column IS NOT value (a NULL column differs from any text)
+        Contains,    // value occurs in column, taken literally
+        StartsWith,  // column begins with value (served by an index as a range)
+        Less,        // column < value
+        LessOrEqual, // column <= value
+        Greater,     // column > value
+        GreaterOrEqual,
+        IsNull, // value unused
+        AnyOf,  // any of alternatives holds; column and value unused
+    };
+    QString column;
+    Op op = Equal;
+    QVariant value;
+    QList<Condition> alternatives;
+
+    static Condition anyOf(QList<Condition> alternatives) {
+        return {QString(), AnyOf, QVariant(), std::move(alternatives)};
+    }
+};
+
+struct SortKey {
+    QString column;
+    bool descending = false;
+};
+
+struct RecordQuery {
+    QList<Condition> conditions;
+    // Ties, and a query without order, keep table order.
+    QList<SortKey> order;
+
+    static RecordQuery all() { return {}; }
+    RecordQuery& where(const QString& column, Condition::Op op, const QVariant& value = {}) {
+        conditions << Condition{column, op, value, {}};
+        return *this;
+    }
+};
+
+// The SQL pieces of a query on a table, with the values to bind in order.
+// Column names are checked against the table's description; an unknown one
+// throws DbError, so nothing but described names ever reaches the statement.
+struct BuiltQuery {
+    QString where;   // without "WHERE"; empty for every row
+    QString orderBy; // without "ORDER BY"; always ends with the table-order tie-break
+    QVariantList params;
+
+    // "SELECT <columns> FROM <table> [WHERE …] ORDER BY …"
+    QString select(const Table& table, const QStringList& columns) const;
+    // "SELECT count(*) FROM <table> [WHERE …]"
+    QString count(const Table& table) const;
+};
+
+BuiltQuery buildQuery(const Table& table, const RecordQuery& query);
+
+} // namespace store

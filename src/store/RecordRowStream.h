@@ -1,0 +1,40 @@
+#pragma once
+
+#include "store/RecordQuery.h"
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3_stmt;
+
+namespace store {
+
+class Database;
+struct Table;
+
+// The rows of a list's query in the list's order, read with one statement from
+// first to last straight from SQLite. Writing a whole list to a file this way is
+// several times faster than going through the page-wise list model.
+class RecordRowStream {
+public:
+    // columns are columns of the table. Throws DbError when the query fails.
+    RecordRowStream(Database& db, const Table& table, const RecordQuery& query,
+                    const QStringList& columns);
+    ~RecordRowStream();
+    RecordRowStream(const RecordRowStream&) = delete;
+    RecordRowStream& operator=(const RecordRowStream&) = delete;
+
+    // Positions before the first row again.
+    void restart();
+    // Moves to the next row; false after the last. Throws DbError on a failure.
+    bool next();
+    // A column of the current row, by its position in columns.
+    bool isNull(int column) const;
+    QString text(int column) const;
+
+private:
+    Database& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+} // namespace store

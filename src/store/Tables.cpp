@@ -1,0 +1,205 @@
+#include "store/Tables.h"
+
+#include "store/DbError.h"
+
+namespace store {
+
+int Table::indexOf(const QString& column) const {
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const Column& Table::column(const QString& name) const {
+    const int i = indexOf(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("数据表 %1 中没有字段 %2").arg(this->name, name));
+    return columns[i];
+}
+
+QList<Column> Table::listedColumns() const {
+    QList<Column> result;
+    for (const QString& name : listed)
+        result << column(name);
+    return result;
+}
+
+QString Table::createStatement() const {
+    QStringList parts;
+    for (const Column& c : columns)
+        parts << c.name + QLatin1Char(' ') + c.decl;
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
+}
+
+namespace {
+
+const QString kAutoKey = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+
+// A history table: its key, its employee-number column, then the other columns
+// in creation order, each with the title the record viewer gives it (none for
+// a column the viewer leaves out); listed is the viewer's column order.
+Table history(const QString& name, const QString& prefix, const QString& keySuffix,
+              QList<Column> columns, const QStringList& listed) {
+    Table t;
+    t.name = name;
+    t.key = prefix + keySuffix;
+    t.employeeColumn = prefix + QStringLiteral("EmployeeID");
+    t.columns << Column{t.key, kAutoKey, {}, 0}
+              << Column{t.employeeColumn, QStringLiteral("TEXT"), QStringLiteral("职工编号"), 75};
+    for (Column& c : columns)
+        c.name = prefix + c.name;
+    t.columns << columns;
+    t.listed << t.employeeColumn;
+    for (const QString& l : listed)
+        t.listed << prefix + l;
+    return t;
+}
+
+Column text(const char* name, const char* title = "") {
+    return Column{QString::fromLatin1(name), QStringLiteral("TEXT"), QString::fromUtf8(title), 75};
+}
+
+} // namespace
+
+namespace tables {
+
+const Table& employee() {
+    static const Table t = [] {
+        Table e;
+        e.name = QStringLiteral("employee");
+        e.key = QStringLiteral("rowid");
+        e.employeeColumn = QStringLiteral("employee_id");
+        struct Listed {
+            const char* name;
+            const char* title;
+            int width;
+        };
+        // The 33 columns of the main employee grid, in order.
+        static const Listed grid[] = {
+            {"employee_id", "职工编号", 75},
+            {"employee_name", "姓名", 75},
+            {"employee_sex", "性别", 75},
+            {"employee_firstdept", "一级部门", 75},
+            {"employee_seconddept", "二级部门", 75},
+            {"employee_folk", "民族", 75},
+            {"employee_birthday", "出生日期", 75},
+            {"employee_idcard", "身份证号", 130},
+            {"employee_polity", "政治面貌", 75},
+            {"employee_marriage", "婚姻状况", 75},
+            {"employee_educate", "教育程度", 75},
+            {"employee_type", "职工类型", 75},
+            {"employee_startworkdate", "开始工作日期", 85},
+            {"employee_joindate", "入本单位日期", 85},
+            {"employee_post", "职称", 75},
+            {"employee_duty", "职务", 75},
+            {"employee_banktype", "银行类型", 120},
+            {"employee_banknumber", "银行账号", 120},
+            {"employee_paytype", "工资类型", 75},
+            {"employee_endowment", "养老保险账号", 120},
+            {"employee_medicare", "医疗保险账号", 120},
+            {"employee_bargain", "合同类型", 75},
+            {"employee_bargainstart", "合同开始日期", 85},
+            {"employee_bargainstop", "合同结束日期", 85},
+            {"employee_tel", "电话", 75},
+            {"employee_moblie", "手机", 75},
+            {"employee_othertel", "其它电话", 75},
+            {"employee_school", "毕业院校", 120},
+            {"employee_email", "E-Mail", 75},
+            {"employee_homepage", "个人主页", 75},
+            {"employee_city", "籍贯", 120},
+            {"employee_nowaddress", "现住址", 120},
+            {"employee_memo", "个人备注", 150},
+        };
+        for (const Listed& l : grid) {
+            e.columns << Column{QString::fromLatin1(l.name), QStringLiteral("TEXT"),
+                                QString::fromUtf8(l.title), l.width};
+            e.listed << QString::fromLatin1(l.name);
+        }
+        e.columns[0].decl = QStringLiteral("TEXT NOT NULL UNIQUE");
+        e.columns << text("employee_text") << text("employee_number")
+                  << Column{QStringLiteral("employee_photo"), QStringLiteral("BLOB"), {}, 0}
+                  << text("employee_phototype");
+        return e;
+    }();
+    return t;
+}
+
+const Table& family() {
+    static const Table t =
+        history(QStringLiteral("Family"), QStringLiteral("Family_"), QStringLiteral("ID"),
+                {text("Name", "成员姓名"), text("Connection", "关系"), text("Birthday", "出生日期"),
+                 text("Work", "工作单位"), text("Role", "担任职务"), text("Polity", "政治面貌"),
+                 text("Tel", "电话")},
+                {"Name", "Birthday", "Work", "Role", "Polity", "Connection", "Tel"});
+    return t;
+}
+
+const Table& leave() {
+    static const Table t =
+        history(QStringLiteral("Leave"), QStringLiteral("Leave_"), QStringLiteral("id"),
+                {text("Type", "请假类型"), text("StartDate", "开始日期"), text("StartTime"),
+                 text("StopDate", "结束日期"), text("StopTime"), text("Explain", "请假原因")},
+                {"Type", "Explain", "StartDate", "StopDate"});
+    return t;
+}
+
+const Table& awardAndPenalize() {
+    static const Table t = history(
+        QStringLiteral("AwardAndPenalize"), QStringLiteral("AP_"), QStringLiteral("ID"),
+        {text("Type", "奖惩类型"), text("FirstDept", "一级部门"), text("SecondDept", "二级部门"),
+         text("StartDate", "奖惩日期"), text("StartExplain", "奖惩原因"),
+         text("StopDate", "解除日期"), text("StopExplain", "解除原因")},
+        {"Type", "FirstDept", "SecondDept", "StartDate", "StartExplain", "StopDate",
+         "StopExplain"});
+    return t;
+}
+
+const Table& cultivate() {
+    static const Table t =
+        history(QStringLiteral("Cultivate"), QStringLiteral("Cultivate_"), QStringLiteral("ID"),
+                {text("Speciality", "培训专业"), text("Mode", "培训方式"),
+                 text("StartDate", "开始日期"), text("StopDate", "结束日期"),
+                 text("Corp", "培训单位"), text("Outlay", "培训经费"), text("Result", "培训结果")},
+                {"Speciality", "Mode", "StartDate", "StopDate", "Corp", "Outlay", "Result"});
+    return t;
+}
+
+const Table& moveTo() {
+    static const Table t =
+        history(QStringLiteral("MoveTo"), QStringLiteral("MT_"), QStringLiteral("ID"),
+                {text("Date", "调动日期"), text("OldFirstDept", "调动前一级部门"),
+                 text("OldSecondDept", "调动前二级部门"), text("NewFirstDept", "调动后一级部门"),
+                 text("NewSecondDept", "调动后二级部门"), text("OldPay", "调动前薪资"),
+                 text("NewPay", "调动后薪资"), text("Explain", "调动理由")},
+                {"OldFirstDept", "OldSecondDept", "NewFirstDept", "NewSecondDept", "Explain",
+                 "Date", "OldPay", "NewPay"});
+    return t;
+}
+
+const Table& workStoy() {
+    static const Table t =
+        history(QStringLiteral("WorkStoy"), QStringLiteral("WS_"), QStringLiteral("ID"),
+                {text("StartDate", "开始日期"), text("StopDate", "结束日期"),
+                 text("Corp", "工作单位"), text("Dept", "工作部门"), text("Role", "担任职务")},
+                {"StartDate", "StopDate", "Corp", "Dept", "Role"});
+    return t;
+}
+
+const Table& abdicate() {
+    static const Table t = history(QStringLiteral("Abdicate"), QStringLiteral("Abdicate_"),
+                                   QStringLiteral("ID"), {text("Date"), text("Explain")}, {});
+    return t;
+}
+
+QList<const Table*> historyKinds() {
+    return {&family(), &leave(), &awardAndPenalize(), &cultivate(), &moveTo(), &workStoy()};
+}
+
+QList<const Table*> employeeRecordTables() {
+    return {&leave(),    &moveTo(),           &family(),   &workStoy(),
+            &abdicate(), &awardAndPenalize(), &cultivate()};
+}
+
+} // namespace tables
+} // namespace store
