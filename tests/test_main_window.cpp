@@ -78,13 +78,14 @@ struct Company : MainWindowFixture {
     }
     TForm_Main& win() { return *w; }
     QTreeWidgetItem* node(const QString& text) {
-        const auto found = w->dept_Tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = part<QTreeWidget>(*w, "dept_Tree")
+                               ->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
     QStringList ids() const {
         QStringList r;
-        for (int i = 0; i < w->ADOQDBGrid->rowCount(); ++i)
-            r << w->ADOQDBGrid->text(i, 0);
+        for (int i = 0; i < mainList(*w)->rowCount(); ++i)
+            r << mainList(*w)->text(i, 0);
         return r;
     }
     void enabledStates(bool expectAllEnabled) {
@@ -145,19 +146,24 @@ private slots:
         QVERIFY(f.start());
         QCOMPARE(f.win().windowTitle(), QStringLiteral("测试系统"));
         QCOMPARE(f.ids().size(), 5); // resigned included
-        QCOMPARE(f.win().Label2->text(), QStringLiteral("本单位现总共有　5　位职工"));
-        QCOMPARE(f.win().StatusBar1->panelText(0), QStringLiteral("青禾人事档案管理"));
-        QCOMPARE(f.win().StatusBar1->panelText(2), QStringLiteral("当前用户：admin"));
-        QCOMPARE(f.win().StatusBar1->panelText(4), QStringLiteral("当前公司： 青禾公司"));
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(),
+                 QStringLiteral("本单位现总共有　5　位职工"));
+        QCOMPARE(part<StatusLine>(f.win(), "StatusBar1")->panelText(0),
+                 QStringLiteral("青禾人事档案管理"));
+        QCOMPARE(part<StatusLine>(f.win(), "StatusBar1")->panelText(2),
+                 QStringLiteral("当前用户：admin"));
+        QCOMPARE(part<StatusLine>(f.win(), "StatusBar1")->panelText(4),
+                 QStringLiteral("当前公司： 青禾公司"));
         QVERIFY(QRegularExpression("^载入程序耗时： \\d+ 毫秒$")
-                    .match(f.win().StatusBar1->panelText(5))
+                    .match(part<StatusLine>(f.win(), "StatusBar1")->panelText(5))
                     .hasMatch());
-        QCOMPARE(f.win().CurrentUser, QStringLiteral("admin"));
-        QCOMPARE(f.win().ComboBox1->currentText(), QStringLiteral("按工号查询"));
-        QCOMPARE(f.win().ComboBox1->count(), 2);
+        QCOMPARE(f.win().currentUser(), QStringLiteral("admin"));
+        QCOMPARE(part<QComboBox>(f.win(), "ComboBox1")->currentText(),
+                 QStringLiteral("按工号查询"));
+        QCOMPARE(part<QComboBox>(f.win(), "ComboBox1")->count(), 2);
         f.enabledStates(false);
 
-        auto* grid = f.win().DBGridEhEmployee;
+        auto* grid = part<QTableView>(f.win(), "DBGridEhEmployee");
         QCOMPARE(grid->model()->columnCount(), 33);
         QCOMPARE(grid->model()->headerData(7, Qt::Horizontal).toString(),
                  QStringLiteral("身份证号"));
@@ -171,7 +177,7 @@ private slots:
     void treeFromTable() {
         Company f;
         QVERIFY(f.start());
-        QTreeWidget* tree = f.win().dept_Tree;
+        QTreeWidget* tree = part<QTreeWidget>(f.win(), "dept_Tree");
         QCOMPARE(tree->topLevelItemCount(), 1);
         QTreeWidgetItem* root = tree->topLevelItem(0);
         QCOMPARE(root->text(0), QStringLiteral("某某单位"));
@@ -187,9 +193,9 @@ private slots:
     void emptyDeptTableGivesRootAlone() {
         MainWindowFixture f;
         QVERIFY(f.start());
-        QCOMPARE(f.w->dept_Tree->topLevelItemCount(), 1);
-        QCOMPARE(f.w->dept_Tree->topLevelItem(0)->childCount(), 0);
-        QVERIFY(f.w->dept_Tree->topLevelItem(0)->isExpanded());
+        QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItemCount(), 1);
+        QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItem(0)->childCount(), 0);
+        QVERIFY(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItem(0)->isExpanded());
     }
 
     void treeClicks() {
@@ -197,34 +203,39 @@ private slots:
         QVERIFY(f.start());
         TForm_Main& w = f.win();
 
-        w.dept_TreeClick(w.dept_Tree->topLevelItem(0));
+        clickNode(w, part<QTreeWidget>(w, "dept_Tree")->topLevelItem(0));
         QCOMPARE(f.ids(), (QStringList{"000001", "000002", "000004", "000005"}));
-        QCOMPARE(w.Label2->text(), QStringLiteral("本单位现总共有 4 位职工"));
-        QVERIFY(w.StatusBar1->panelText(5).startsWith("载入全体在职职工耗时： "));
+        QCOMPARE(part<QLabel>(w, "Label2")->text(), QStringLiteral("本单位现总共有 4 位职工"));
+        QVERIFY(
+            part<StatusLine>(w, "StatusBar1")->panelText(5).startsWith("载入全体在职职工耗时： "));
         f.enabledStates(true);
 
-        w.dept_TreeClick(f.node("华东区"));
+        clickNode(w, f.node("华东区"));
         QCOMPARE(f.ids(), QStringList{"000002"}); // the resigned one is left out
-        QCOMPARE(w.CurFirstDept, QStringLiteral("销售部"));
-        QCOMPARE(w.CurSecondDept, QStringLiteral("华东区"));
-        QCOMPARE(w.Label2->text(), QStringLiteral("销售部－华东区　现总共有 1 位职工"));
-        QVERIFY(w.StatusBar1->panelText(5).startsWith("载入销售部－华东区职工耗时： "));
+        QCOMPARE(w.chosenDepts().first, QStringLiteral("销售部"));
+        QCOMPARE(w.chosenDepts().second, QStringLiteral("华东区"));
+        QCOMPARE(part<QLabel>(w, "Label2")->text(),
+                 QStringLiteral("销售部－华东区　现总共有 1 位职工"));
+        QVERIFY(part<StatusLine>(w, "StatusBar1")
+                    ->panelText(5)
+                    .startsWith("载入销售部－华东区职工耗时： "));
 
-        w.dept_TreeClick(f.node("办公室"));
+        clickNode(w, f.node("办公室"));
         QCOMPARE(f.ids(), (QStringList{"000001", "000005"}));
-        QCOMPARE(w.CurFirstDept, QStringLiteral("办公室"));
-        QCOMPARE(w.CurSecondDept, QStringLiteral("华东区")); // left as it was
-        QCOMPARE(w.Label2->text(), QStringLiteral("办公室 现总共有 2 位职工"));
-        QVERIFY(w.StatusBar1->panelText(5).startsWith("载入办公室职工耗时： "));
+        QCOMPARE(w.chosenDepts().first, QStringLiteral("办公室"));
+        QCOMPARE(w.chosenDepts().second, QStringLiteral("华东区")); // left as it was
+        QCOMPARE(part<QLabel>(w, "Label2")->text(), QStringLiteral("办公室 现总共有 2 位职工"));
+        QVERIFY(
+            part<StatusLine>(w, "StatusBar1")->panelText(5).startsWith("载入办公室职工耗时： "));
 
         // A department without employees empties the list and disables the commands.
         f.t.db().exec(
             "UPDATE employee SET employee_firstdept = '别处' WHERE employee_firstdept = '办公室'");
-        w.dept_TreeClick(f.node("办公室"));
-        QCOMPARE(w.ADOQDBGrid->rowCount(), 0);
-        QCOMPARE(w.Label2->text(), QStringLiteral("办公室 现总共有 0 位职工"));
+        clickNode(w, f.node("办公室"));
+        QCOMPARE(mainList(w)->rowCount(), 0);
+        QCOMPARE(part<QLabel>(w, "Label2")->text(), QStringLiteral("办公室 现总共有 0 位职工"));
         f.enabledStates(false);
-        w.DBGridEhEmployeeCellClick();
+        clickRow(w);
         f.enabledStates(false);
     }
 
@@ -233,7 +244,7 @@ private slots:
         f.addDept("O'Neil部", true);
         f.addEmployee("000009", "奥尼尔", "男", "O'Neil部", "无");
         QVERIFY(f.start());
-        f.win().dept_TreeClick(f.node("O'Neil部"));
+        clickNode(f.win(), f.node("O'Neil部"));
         QCOMPARE(f.ids(), QStringList{"000009"});
         QVERIFY(f.prompts.log.isEmpty());
     }
@@ -241,11 +252,11 @@ private slots:
     void fullReloadKeepsCountLineAndStates() {
         Company f;
         QVERIFY(f.start());
-        f.win().dept_TreeClick(f.node("华东区"));
-        const QString count = f.win().Label2->text();
+        clickNode(f.win(), f.node("华东区"));
+        const QString count = part<QLabel>(f.win(), "Label2")->text();
         f.win().action("N21")->trigger();
         QCOMPARE(f.ids().size(), 5);
-        QCOMPARE(f.win().Label2->text(), count);
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(), count);
         f.enabledStates(true);
     }
 
@@ -293,12 +304,13 @@ private slots:
         QFETCH(QStringList, messages);
         Company f;
         QVERIFY(f.start());
-        const QString before = f.win().Label2->text();
-        f.win().ComboBox1->setEditText(mode);
-        f.win().Edit1->setText(text);
-        QTest::keyClick(f.win().Edit1, Qt::Key_Return); // Enter is the same as "查找"
+        const QString before = part<QLabel>(f.win(), "Label2")->text();
+        part<QComboBox>(f.win(), "ComboBox1")->setEditText(mode);
+        part<QLineEdit>(f.win(), "Edit1")->setText(text);
+        QTest::keyClick(part<QLineEdit>(f.win(), "Edit1"),
+                        Qt::Key_Return); // Enter is the same as "查找"
         QCOMPARE(f.ids(), ids);
-        QCOMPARE(f.win().Label2->text(), countLine.isEmpty() ? before : countLine);
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(), countLine.isEmpty() ? before : countLine);
         QCOMPARE(f.prompts.log, messages);
     }
 
@@ -330,7 +342,7 @@ private slots:
         QVERIFY(f.start());
         f.win().action(item)->trigger();
         QCOMPARE(f.ids(), ids);
-        QCOMPARE(f.win().Label2->text(), countLine);
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(), countLine);
         QVERIFY(f.prompts.log.isEmpty());
         f.enabledStates(false); // filters leave the states alone
     }
@@ -354,14 +366,14 @@ private slots:
         QCOMPARE(f.ids(),
                  (QStringList{"000001", "000005", "000002", "000003",
                               "000004"})); // 张三 < 张小明 < 李四 < 王五 < 赵六 by code point
-        QCOMPARE(f.win().ADOQDBGrid->sortMark(1), 1);
+        QCOMPARE(mainList(f.win())->sortMark(1), 1);
         byName->trigger();
         QCOMPARE(f.ids(), (QStringList{"000004", "000003", "000002", "000005", "000001"}));
-        QCOMPARE(f.win().ADOQDBGrid->sortMark(1), -1);
-        QVERIFY(f.win().ADOQDBGrid->headerData(1, Qt::Horizontal).toString().startsWith("姓名 "));
+        QCOMPARE(mainList(f.win())->sortMark(1), -1);
+        QVERIFY(mainList(f.win())->headerData(1, Qt::Horizontal).toString().startsWith("姓名 "));
         byBirthday->trigger();
         QCOMPARE(f.ids(), (QStringList{"000005", "000002", "000001", "000004", "000003"}));
-        QCOMPARE(f.win().ADOQDBGrid->sortMark(1), -1); // other marks stay
+        QCOMPARE(mainList(f.win())->sortMark(1), -1); // other marks stay
         byName->trigger();
         QCOMPARE(f.ids(), (QStringList{"000001", "000005", "000002", "000003", "000004"}));
         // A sort works on the current filter only.
@@ -398,11 +410,11 @@ private slots:
         QVERIFY(f.start());
         // A click enables the record commands; a search that finds nothing
         // empties the list and leaves them enabled.
-        f.win().DBGridEhEmployeeCellClick();
-        f.win().ComboBox1->setEditText("按工号查询");
-        f.win().Edit1->setText("none");
-        f.win().BBSeach->click();
-        QCOMPARE(f.win().ADOQDBGrid->rowCount(), 0);
+        clickRow(f.win());
+        part<QComboBox>(f.win(), "ComboBox1")->setEditText("按工号查询");
+        part<QLineEdit>(f.win(), "Edit1")->setText("none");
+        part<QPushButton>(f.win(), "BBSeach")->click();
+        QCOMPARE(mainList(f.win())->rowCount(), 0);
         f.prompts.clear();
         f.w->action(item)->trigger();
         QCOMPARE(f.prompts.log, log);
@@ -411,7 +423,7 @@ private slots:
     void countShowsCurrentList() {
         Company f;
         QVERIFY(f.start());
-        f.win().DBGridEhEmployeeCellClick();
+        clickRow(f.win());
         f.win().action("AllWomen")->trigger();
         f.win().action("AllEmployeeNumber")->trigger();
         QCOMPARE(f.prompts.log, QStringList{"当前共有职工2 人"});
@@ -429,8 +441,8 @@ private slots:
                 f.t.db().exec(QString("INSERT INTO %1 (%2) VALUES (?)").arg(t[0], t[1]), {id});
         QVERIFY(f.start());
         TForm_Main& w = f.win();
-        w.DBGridEhEmployee->setCurrentIndex(w.ADOQDBGrid->index(1, 0)); // 李四
-        w.DBGridEhEmployeeCellClick();
+        part<QTableView>(w, "DBGridEhEmployee")->setCurrentIndex(mainList(w)->index(1, 0)); // 李四
+        clickRow(w);
 
         f.prompts.confirmAnswers << false;
         w.action("MainMenu_DeleteEmployee")->trigger();
@@ -465,7 +477,7 @@ private slots:
         f.t.db().exec("CREATE TRIGGER refuse BEFORE DELETE ON Cultivate "
                       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         QVERIFY(f.start());
-        f.win().DBGridEhEmployeeCellClick();
+        clickRow(f.win());
         f.prompts.confirmAnswers << true;
         f.win().action("MainMenu_DeleteEmployee")->trigger();
         QCOMPARE(f.prompts.log.mid(1), (QStringList{"<beep>", "删除资料失败"}));
@@ -492,7 +504,7 @@ private slots:
         Company f;
         QVERIFY(f.start());
         TForm_Main& w = f.win();
-        w.dept_TreeClick(f.node("华东区"));
+        clickNode(w, f.node("华东区"));
         QCOMPARE(f.ids(), QStringList{"000002"});
         int moveRowsBefore = f.t.db().scalar("SELECT COUNT(*) FROM MoveTo").toInt();
         modal::setHook([&](QDialog& d) {
@@ -525,7 +537,7 @@ private slots:
     void transferOfAnUnknownNumberSaysSo() {
         Company f;
         QVERIFY(f.start());
-        f.win().DBGridEhEmployeeCellClick();
+        clickRow(f.win());
         modal::setHook([&](QDialog& d) {
             auto* dlg = qobject_cast<TForm_Transfer*>(&d);
             dlg->Edit1->setText("999999");
@@ -552,13 +564,15 @@ private slots:
         QCOMPARE(f.w->action("MainMenu_DeleteEmployee")->shortcut(), QKeySequence("Ctrl+D"));
         QCOMPARE(f.w->action("OpenHelpChm")->shortcut(), QKeySequence("F1"));
         QStringList captions;
-        for (auto* b : f.w->ToolBar1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        for (auto* b : part<QToolBar>(*f.w, "ToolBar1")
+                           ->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
             if (!b->text().isEmpty())
                 captions << b->text();
         QCOMPARE(captions, (QStringList{"系统", "列表", "设置", "新增", "查看", "编辑", "删除",
                                         "转移", "家庭", "奖惩", "培训", "调动", "工作", "查找",
                                         "输出", "统计", "图表", "备份", "还原", "帮助", "退出"}));
-        for (auto* b : f.w->ToolBar1->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        for (auto* b : part<QToolBar>(*f.w, "ToolBar1")
+                           ->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
             if (!b->text().isEmpty())
                 QVERIFY2(!b->icon().isNull(), qPrintable(b->text()));
         for (int i = 0; i < IconList::Count; ++i)
@@ -614,7 +628,7 @@ private slots:
         QFETCH(QString, title);
         Company f;
         QVERIFY(f.start());
-        f.win().DBGridEhEmployeeCellClick();
+        clickRow(f.win());
         QStringList opened;
         QString shownTitle;
         modal::setHook([&](QDialog& d) {
@@ -641,19 +655,21 @@ private slots:
             return int(QDialog::Accepted);
         });
         f.win().action("N1")->trigger();
-        QCOMPARE(f.win().dept_Tree->topLevelItem(0)->text(0), QStringLiteral("新公司"));
+        QCOMPARE(part<QTreeWidget>(f.win(), "dept_Tree")->topLevelItem(0)->text(0),
+                 QStringLiteral("新公司"));
         QVERIFY(f.node("新部门"));
         f.t.db().exec("DELETE FROM dept WHERE dept_name = '新部门'");
         f.win().action("N5")->trigger();
-        QCOMPARE(f.win().dept_Tree->topLevelItem(0)->childCount(), 3);
+        QCOMPARE(part<QTreeWidget>(f.win(), "dept_Tree")->topLevelItem(0)->childCount(), 3);
         // Panel 4 keeps the old name until the next showing.
-        QCOMPARE(f.win().StatusBar1->panelText(4), QStringLiteral("当前公司： 某某单位"));
+        QCOMPARE(part<StatusLine>(f.win(), "StatusBar1")->panelText(4),
+                 QStringLiteral("当前公司： 某某单位"));
     }
 
     void entryFormResetsTheList() {
         Company f;
         QVERIFY(f.start());
-        f.win().dept_TreeClick(f.node("华东区"));
+        clickNode(f.win(), f.node("华东区"));
         modal::setHook([](QDialog&) { return int(QDialog::Rejected); });
         f.win().action("MainMenu_EditEmployee")->trigger();
         QCOMPARE(f.ids().size(), 5); // every employee, the resigned one too
@@ -681,9 +697,10 @@ private slots:
         Company f;
         QVERIFY(f.start());
         f.t.db().exec("ALTER TABLE systemSet RENAME TO gone");
-        // Rebuilding the tree after the settings changed is not guarded by any
-        // handler; the application's report shows the database's own text.
-        QTimer::singleShot(0, f.w.get(), [&] { f.w->BuildDeptTree(); });
+        // Rebuilding the tree after the department settings close is not guarded
+        // by any handler; the application's report shows the database's own text.
+        modal::setHook([](QDialog&) { return int(QDialog::Rejected); });
+        QTimer::singleShot(0, f.w.get(), [&] { f.w->action("N5")->trigger(); });
         QTest::qWait(20);
         QCOMPARE(f.prompts.log.size(), 1);
         QVERIFY2(f.prompts.log.first().startsWith("error: ") &&

@@ -243,7 +243,8 @@ private slots:
                         {id, name, sex});
         }
         store::EmployeeListModel model(t.db());
-        store::RecordQuery men = store::RecordQuery().where("employee_sex", store::Condition::Equal, "男");
+        store::RecordQuery men =
+            store::RecordQuery().where("employee_sex", store::Condition::Equal, "男");
         men.order = {{"employee_id", true}};
         model.open(men);
         QTableView grid;

@@ -1,6 +1,7 @@
 // System settings, departments, input presets, the value editor and the auto-saved lists.
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
+#include "Widgets.h"
 #include "settings/SettingsRules.h"
 #include "settings/UAutoSaveClear.h"
 #include "settings/UDeptSet.h"
@@ -28,18 +29,6 @@ namespace {
 QString chinese(int count) {
     return QString(count, QChar(0x90e8));
 } // 部
-
-void clickRow(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
-}
-
-QStringList texts(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
 
 // Acts on the value editor once it is shown modally by the code under test.
 void whenEditorShown(std::function<void(TForm_Edit*)> act) {

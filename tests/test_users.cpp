@@ -1,6 +1,7 @@
 // User management: the three modes, the protected administrator, hashed passwords.
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
+#include "Widgets.h"
 #include "common/PasswordHash.h"
 #include "store/UserStore.h"
 #include "users/UUserSet.h"
@@ -12,18 +13,6 @@
 #include <QToolButton>
 
 namespace {
-
-void clickRow(QListWidget* list, int row) {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(row)).center());
-}
-
-QStringList texts(const QListWidget* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->item(i)->text();
-    return result;
-}
 
 struct Row {
     QString name;

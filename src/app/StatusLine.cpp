@@ -1,14 +1,12 @@
 #include "app/StatusLine.h"
+#include "common/WindowParts.h"
 
 #include <QHBoxLayout>
 
 StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
     setFixedHeight(20);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(238, 237, 234));
-    setPalette(pal);
+    windowparts::fillBackground(this, windowparts::Face);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);

@@ -18,8 +18,8 @@ namespace {
 const QString kTableError = QStringLiteral("无法打开数据表，请检查数据库文件是否存在");
 }
 
-TForm_Transfer::TForm_Transfer(store::Database& db, const QString& employeeId, const QString& name,
-                               const QString& firstDept, const QString& secondDept, QWidget* parent)
+TForm_Transfer::TForm_Transfer(store::Database& db, const CurrentEmployee& employee,
+                               QWidget* parent)
     : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_Transfer"));
     setWindowTitle(QStringLiteral("职工转移"));
@@ -81,9 +81,9 @@ TForm_Transfer::TForm_Transfer(store::Database& db, const QString& employeeId, c
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     FillFirstDeptList();
-    Edit1->setText(employeeId);
-    Edit2->setText(name);
-    Edit3->setText(firstDept + QStringLiteral("------") + secondDept);
+    Edit1->setText(employee.id);
+    Edit2->setText(employee.name);
+    Edit3->setText(employee.firstDept + QStringLiteral("------") + employee.secondDept);
 }
 
 void TForm_Transfer::FillFirstDeptList() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CurrentEmployee.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -16,8 +18,7 @@ class Database;
 class TForm_Transfer : public QDialog {
     Q_OBJECT
 public:
-    TForm_Transfer(store::Database& db, const QString& employeeId, const QString& name,
-                   const QString& firstDept, const QString& secondDept, QWidget* parent = nullptr);
+    TForm_Transfer(store::Database& db, const CurrentEmployee& employee, QWidget* parent = nullptr);
 
     QLabel* Label3;
     QLineEdit* Edit1;

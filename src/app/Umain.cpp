@@ -7,6 +7,7 @@
 #include "common/Modal.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
@@ -32,9 +33,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm_Main"));
     setWindowTitle(QStringLiteral("人事档案管理软件"));
     resize(800, 566);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    windowparts::fillBackground(this, Qt::white);
     buildLayout();
     buildMenus();
     buildToolBar();

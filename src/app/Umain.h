@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CurrentEmployee.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
@@ -43,6 +45,20 @@ public:
 
     store::Database& db() const { return *m_db; }
 
+    // The current row of the main list with the departments last chosen in the
+    // tree (id and name empty when the list holds no row).
+    CurrentEmployee currentEmployee() const;
+    // The departments last chosen in the tree (a new employee is preset to them).
+    DeptPair chosenDepts() const { return {CurFirstDept, CurSecondDept}; }
+    QString currentUser() const { return CurrentUser; }
+
+    // Every menu item and drop-down item by its name.
+    QAction* action(const QString& name) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void StartClock();
     qint64 ElapsedMs();
 
@@ -50,8 +66,6 @@ public:
     void DisableRecordCommands();
     void EnableRecordCommands();
 
-    // Every menu item and drop-down item by its name.
-    QAction* action(const QString& name) const;
     QAction* makeAction(const QString& name, const QString& caption, const QString& key,
                         void (TForm_Main::*handler)());
 
@@ -112,7 +126,21 @@ public:
     // Sorts by one of the grid's columns, ascending first, then reversing.
     void sortByColumn(const QString& column);
 
-    // Values other windows read.
+    void buildLayout();
+    void buildMenus();
+    void buildToolBar();
+    // True when the list holds a row; otherwise shows message (after a beep if asked).
+    bool hasCurrentEmployee(const QString& message, bool beep = false);
+    int currentRow() const;
+    void openEmployeeForm(bool add);
+    QString currentText(const QString& column) const;
+    // Loads a query into the list; the count line is written by the caller.
+    void openList(const store::RecordQuery& query);
+    void quickFilter(const store::RecordQuery& query, const QString& countFormat,
+                     bool catchFailure);
+    void setCountLine(const QString& text);
+
+    // Values the windows opened from here are given.
     QString AppPath;
     QString CurrentUser;
     QString CompanyName;
@@ -138,24 +166,6 @@ public:
     QTableView* DBGridEhEmployee = nullptr;
     QLabel* Label2 = nullptr;
     StatusLine* StatusBar1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void buildLayout();
-    void buildMenus();
-    void buildToolBar();
-    // True when the list holds a row; otherwise shows message (after a beep if asked).
-    bool hasCurrentEmployee(const QString& message, bool beep = false);
-    int currentRow() const;
-    void openEmployeeForm(bool add);
-    QString currentText(const QString& column) const;
-    // Loads a query into the list; the count line is written by the caller.
-    void openList(const store::RecordQuery& query);
-    void quickFilter(const store::RecordQuery& query, const QString& countFormat,
-                     bool catchFailure);
-    void setCountLine(const QString& text);
 
     // The 28 items that act on the current employee: pairs of (item, stays enabled).
     QList<QPair<QAction*, bool>> m_recordCommands;

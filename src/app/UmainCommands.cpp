@@ -40,6 +40,16 @@ QString TForm_Main::currentText(const QString& column) const {
     return ADOQDBGrid->text(currentRow(), column);
 }
 
+CurrentEmployee TForm_Main::currentEmployee() const {
+    const int row = currentRow();
+    if (row < 0)
+        return {};
+    return {ADOQDBGrid->text(row, QStringLiteral("employee_id")),
+            ADOQDBGrid->text(row, QStringLiteral("employee_name")),
+            ADOQDBGrid->text(row, QStringLiteral("employee_firstdept")),
+            ADOQDBGrid->text(row, QStringLiteral("employee_seconddept"))};
+}
+
 bool TForm_Main::hasCurrentEmployee(const QString& message, bool beep) {
     if (ADOQDBGrid->rowCount() > 0)
         return true;
@@ -276,10 +286,7 @@ void TForm_Main::MoveOtherDeptClick() {
     if (!hasCurrentEmployee(umain::NoSelectedEmployee))
         return;
     {
-        TForm_Transfer dialog(*m_db, currentText(QStringLiteral("employee_id")),
-                              currentText(QStringLiteral("employee_name")),
-                              currentText(QStringLiteral("employee_firstdept")),
-                              currentText(QStringLiteral("employee_seconddept")), this);
+        TForm_Transfer dialog(*m_db, currentEmployee(), this);
         modal::run(dialog);
     }
     ADOQDBGrid->reopen();

@@ -37,19 +37,25 @@ QAction* TForm_Main::makeAction(const QString& name, const QString& caption, con
     return a;
 }
 
-template <size_t N> static void fill(TForm_Main* w, QMenu* menu, const Item (&items)[N]) {
+// Adds the items of a table to a menu; make creates the item's action.
+template <size_t N, typename Make>
+static void fill(QMenu* menu, const Item (&items)[N], Make&& make) {
     for (const Item& it : items) {
         if (!it.name) {
             menu->addSeparator();
             continue;
         }
-        menu->addAction(w->makeAction(QString::fromLatin1(it.name), QString::fromUtf8(it.caption),
-                                      QString::fromLatin1(it.key ? it.key : ""), it.handler));
+        menu->addAction(make(QString::fromLatin1(it.name), QString::fromUtf8(it.caption),
+                             QString::fromLatin1(it.key ? it.key : ""), it.handler));
     }
 }
 
 void TForm_Main::buildMenus() {
     using M = TForm_Main;
+    auto make = [this](const QString& name, const QString& caption, const QString& key,
+                       void (TForm_Main::*handler)()) {
+        return makeAction(name, caption, key, handler);
+    };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     auto addMenu = [&](QMenu* parentMenu, const char* name, const char* caption) {
@@ -63,7 +69,7 @@ void TForm_Main::buildMenus() {
 
     QMenu* program = addMenu(nullptr, "F1", "&F程序 ");
     static const Item programTop[] = {{"N21", "员工列表", nullptr, &M::N21Click}, Sep};
-    fill(this, program, programTop);
+    fill(program, programTop, make);
     program->addAction(
         makeAction(QStringLiteral("N1"), QStringLiteral("系统设置"), {}, &M::N1Click));
     QMenu* skins = addMenu(program, "N2", "外观选择");
@@ -74,7 +80,7 @@ void TForm_Main::buildMenus() {
         {"Lunix1", "Lunix经典", nullptr, &M::SkinClick},
         {"N23", "更多..", nullptr, &M::SkinClick},
     };
-    fill(this, skins, skinItems);
+    fill(skins, skinItems, make);
     static const Item programRest[] = {
         Sep,
         {"RepairNumber", "修复并重新计算编号", nullptr, &M::RepairNumberClick},
@@ -84,7 +90,7 @@ void TForm_Main::buildMenus() {
         Sep,
         {"N4", "退出", nullptr, &M::N4Click},
     };
-    fill(this, program, programRest);
+    fill(program, programRest, make);
 
     QMenu* settings = addMenu(nullptr, "S1", "&S设置 ");
     static const Item settingItems[] = {
@@ -92,7 +98,7 @@ void TForm_Main::buildMenus() {
         {"N6", "输入预设置", nullptr, &M::N6Click},
         {"N9", "自动保存项", nullptr, &M::N9Click},
     };
-    fill(this, settings, settingItems);
+    fill(settings, settingItems, make);
     // The export field choice and its separator stand in the menu, hidden.
     QAction* separator = settings->addSeparator();
     separator->setObjectName(QStringLiteral("N82"));
@@ -123,7 +129,7 @@ void TForm_Main::buildMenus() {
         {"MainMenu_OutExcel", "&X导出当前内容到EXCEL", nullptr, &M::OutExcelClick},
         {"MainMenu_OutHtml", "&H导出当前内容到HTML网页", "Ctrl+H", &M::OutHtmlClick},
     };
-    fill(this, edit, editItems);
+    fill(edit, editItems, make);
 
     QMenu* view = addMenu(nullptr, "V1", "&V查看");
     static const Item viewItems[] = {
@@ -137,7 +143,7 @@ void TForm_Main::buildMenus() {
         {"MainMenu_ViewRecord7", "&U所有工作单位记录", nullptr, &M::ViewRecordClick},
         Sep,
     };
-    fill(this, view, viewItems);
+    fill(view, viewItems, make);
     QMenu* sort = addMenu(view, "N93", "排序");
     static const Item sortItems[] = {
         {"MainMenu_Compositor1", "1-按编号", nullptr, &M::CompositorClick},
@@ -146,7 +152,7 @@ void TForm_Main::buildMenus() {
         {"MainMenu_Compositor4", "4-按加入本单位日期", nullptr, &M::CompositorClick},
         {"MainMenu_Compositor5", "5-按开始工作日期", nullptr, &M::CompositorClick},
     };
-    fill(this, sort, sortItems);
+    fill(sort, sortItems, make);
 
     QMenu* stat = addMenu(nullptr, "N44", "&T统计 ");
     static const Item statItems[] = {
@@ -167,7 +173,7 @@ void TForm_Main::buildMenus() {
         {"BirthdayEmployee", "生日到期职工", nullptr, &M::BirthdayEmployeeClick},
         {"BargainEmployee", "合同到期职工", nullptr, &M::BargainEmployeeClick},
     };
-    fill(this, stat, statItems);
+    fill(stat, statItems, make);
 
     QMenu* charts = addMenu(nullptr, "N8", "&P图表 ");
     static const Item chartItems[] = {
@@ -189,7 +195,7 @@ void TForm_Main::buildMenus() {
         {"N42", "月度新增职工", nullptr, &M::ChartClick},
         {"N43", "职工年龄统计", nullptr, &M::ChartClick},
     };
-    fill(this, charts, chartItems);
+    fill(charts, chartItems, make);
 
     QMenu* database = addMenu(nullptr, "N10", "&D数据库");
     static const Item dbItems[] = {
@@ -198,14 +204,14 @@ void TForm_Main::buildMenus() {
         Sep,
         {"N67", "数据库记录统计", nullptr, &M::N67Click},
     };
-    fill(this, database, dbItems);
+    fill(database, dbItems, make);
 
     QMenu* help = addMenu(nullptr, "N69", "&H帮助");
     static const Item helpItems[] = {
         {"aboutmenu", "关于", nullptr, &M::AboutClick},
         {"OpenHelpChm", "使用帮助", "F1", &M::HelpClick},
     };
-    fill(this, help, helpItems);
+    fill(help, helpItems, make);
 
     // The grid's context menu. Its items are not added to the window, so their
     // keys act only while the menu is open; the main menu's keys do the same.
@@ -231,7 +237,7 @@ void TForm_Main::buildMenus() {
         {"OutEXCEL", "&X输出当前内容到EXCEL", nullptr, &M::OutExcelClick},
         {"OutHTML", "&H导出当前内容为HTML网页", "Ctrl+H", &M::OutHtmlClick},
     };
-    fill(this, PMEmployeeTab, popupItems);
+    fill(PMEmployeeTab, popupItems, make);
     for (QAction* a : PMEmployeeTab->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
     connect(DBGridEhEmployee, &QWidget::customContextMenuRequested, this,

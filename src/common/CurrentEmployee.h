@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The employee a command acts on (the current row of the main list) and the
-// departments last chosen in the tree. Windows take this instead of loose strings.
+// The employee a command acts on: the current row of the main list, with his
+// own two departments. Windows take this instead of loose strings.
 struct CurrentEmployee {
     QString id;   // employee_id; empty when the list holds no row
     QString name; // employee_name
@@ -13,7 +13,8 @@ struct CurrentEmployee {
     bool isEmpty() const { return id.isEmpty(); }
 };
 
-// The two department names chosen in the tree (either may be empty).
+// Two department names, e.g. those last chosen in the department tree (either
+// may be empty).
 struct DeptPair {
     QString first;
     QString second;

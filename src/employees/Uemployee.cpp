@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Prompts.h"
 #include "common/TextRules.h"
+#include "common/WindowParts.h"
 #include "employees/EmployeeLists.h"
 #include "employees/EmployeeNumber.h"
 #include "employees/EmployeeValidation.h"
@@ -86,10 +87,7 @@ TForm_Employee::TForm_Employee(store::Database& db, Mode mode, const QString& cu
     QFont f = font();
     f.setPixelSize(11);
     setFont(f);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(238, 237, 234));
-    setPalette(pal);
+    windowparts::fillBackground(this, windowparts::Face);
 
     buildGroup1();
     buildGroup2();

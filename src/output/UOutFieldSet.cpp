@@ -2,6 +2,7 @@
 
 #include "common/Modal.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "output/FieldChoice.h"
 #include "store/DbError.h"
 #include "store/UserStore.h"
@@ -65,10 +66,7 @@ TForm_OutFieldSet::TForm_OutFieldSet(store::Database& db, QWidget* parent)
     : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("Form_OutFieldSet"));
     setWindowTitle(QStringLiteral("导出字段设置"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    windowparts::fillBackground(this, Qt::white);
 
     Label1 = new QLabel(QStringLiteral("请在你要导出的字段着打勾"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "store/DbError.h"
 #include "store/PrepSetStore.h"
 
@@ -30,10 +31,7 @@ TForm_AutoSave::TForm_AutoSave(store::Database& db, QWidget* parent) : QDialog(p
     setObjectName(QStringLiteral("TForm_AutoSave"));
     setWindowTitle(QStringLiteral("资料自动保存项"));
     setFixedSize(460, 300);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    windowparts::fillBackground(this, Qt::white);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));

@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "settings/SettingsRules.h"
 #include "settings/Ueditform.h"
 #include "store/DbError.h"
@@ -20,20 +21,13 @@ const QString kConfirmDelete = QStringLiteral("确实要删除当前部门以及
 const QString kRenameFailed = QStringLiteral("您的操作有误，请选择您要修改的部门");
 const QString kDeleteFailed = QStringLiteral("您的操作有误，请选择您要删除的部门");
 
-int selectedRow(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
 } // namespace
 
 TForm_DeptSet::TForm_DeptSet(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_DeptSet"));
     setWindowTitle(QStringLiteral("部门设置"));
     setFixedSize(409, 338);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(238, 237, 234));
-    setPalette(pal);
+    windowparts::fillBackground(this, windowparts::Face);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -75,11 +69,11 @@ TForm_DeptSet::TForm_DeptSet(store::Database& db, QWidget* parent) : QDialog(par
         object->setObjectName(QString::fromLatin1(name));
 
     connect(FirstDeptList, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_filling && selectedRow(FirstDeptList) >= 0)
+        if (!m_filling && windowparts::selectedRow(FirstDeptList) >= 0)
             FirstDeptListClick();
     });
     connect(FirstDeptList, &QListWidget::itemClicked, this, [this] {
-        if (selectedRow(FirstDeptList) >= 0)
+        if (windowparts::selectedRow(FirstDeptList) >= 0)
             FirstDeptListClick();
     });
     connect(addFirst, &QPushButton::clicked, this, &TForm_DeptSet::addFirstClick);
@@ -109,7 +103,7 @@ void TForm_DeptSet::FillSecondDeptList() {
     m_filling = true;
     SecondDeptList->clear();
     m_filling = false;
-    m_firstIndex = selectedRow(FirstDeptList);
+    m_firstIndex = windowparts::selectedRow(FirstDeptList);
     if (m_firstIndex < 0)
         return;
     SecondDeptList->addItems(
@@ -167,7 +161,7 @@ void TForm_DeptSet::addsecondClick() {
 // Renames the selected entry of list through the value editor, then fills the
 // list again. Returns the selected row, or -1 when nothing was selected.
 int TForm_DeptSet::renameSelected(QListWidget* list, void (TForm_DeptSet::*refill)()) {
-    const int row = selectedRow(list);
+    const int row = windowparts::selectedRow(list);
     if (row < 0) {
         Prompts::current().message(QStringLiteral("请先选择要修改的部门！"), this);
         return -1;
@@ -195,7 +189,7 @@ void TForm_DeptSet::BitBtn2Click() {
 // Asks, then deletes the departments named like the selected entry of list
 // (with their children for a first-level entry). Returns the row deleted, or -1.
 int TForm_DeptSet::deleteSelected(QListWidget* list, bool firstLevel) {
-    const int row = selectedRow(list);
+    const int row = windowparts::selectedRow(list);
     if (row < 0) {
         Prompts::current().message(QStringLiteral("请先选择要删除的部门！"), this);
         return -1;

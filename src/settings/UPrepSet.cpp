@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "settings/SettingsRules.h"
 #include "store/DbError.h"
 #include "store/PrepSetStore.h"
@@ -28,10 +29,7 @@ TForm_PrepSet::TForm_PrepSet(store::Database& db, QWidget* parent) : QDialog(par
     setObjectName(QStringLiteral("TForm_PrepSet"));
     setWindowTitle(QStringLiteral("个人资料输入预设置"));
     setFixedSize(672, 446);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(238, 237, 234));
-    setPalette(pal);
+    windowparts::fillBackground(this, windowparts::Face);
 
     QFont listFont(QStringLiteral("宋体"));
     listFont.setPixelSize(13);

@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "settings/SettingsRules.h"
 #include "settings/UpDown.h"
 #include "store/DbError.h"
@@ -22,10 +23,7 @@ TForm_Systemset::TForm_Systemset(store::Database& db, QWidget* parent) : QDialog
     setObjectName(QStringLiteral("TForm_Systemset"));
     setWindowTitle(QStringLiteral("系统设置"));
     setFixedSize(352, 295);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(238, 237, 234));
-    setPalette(pal);
+    windowparts::fillBackground(this, windowparts::Face);
 
     GroupBox2 = new QGroupBox(this);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));

@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "store/DbError.h"
 #include "store/UserStore.h"
 
@@ -15,10 +16,6 @@
 namespace {
 const QString kAdmin = QStringLiteral("admin");
 
-int selectedRow(const QListWidget* list) {
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? -1 : list->row(items.first());
-}
 } // namespace
 
 TForm_UserSet::TForm_UserSet(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
@@ -101,7 +98,7 @@ void TForm_UserSet::FillUserList() {
 }
 
 void TForm_UserSet::UserListClick() {
-    const int row = selectedRow(UserList);
+    const int row = windowparts::selectedRow(UserList);
     if (row < 0)
         return;
     m_clickedRow = row;
@@ -121,7 +118,7 @@ void TForm_UserSet::SpeedButton1Click() {
 }
 
 void TForm_UserSet::SpeedButton2Click() {
-    const int row = selectedRow(UserList);
+    const int row = windowparts::selectedRow(UserList);
     if (row < 0) {
         Prompts::current().message(QStringLiteral("请选择要编辑的用户"), this);
         return;
@@ -139,7 +136,7 @@ void TForm_UserSet::SpeedButton2Click() {
 }
 
 void TForm_UserSet::SpeedButton3Click() {
-    const int row = selectedRow(UserList);
+    const int row = windowparts::selectedRow(UserList);
     if (row < 0) {
         Prompts::current().message(QStringLiteral("请选择要删除的用户"), this);
         return;

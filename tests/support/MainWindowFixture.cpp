@@ -3,10 +3,14 @@
 #include "common/Modal.h"
 #include "users/UUserLogin.h"
 
+#include "store/EmployeeListModel.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 
 void MainWindowFixture::addEmployee(const QString& id, const QString& name, const QString& sex,
                                     const QString& first, const QString& second,
@@ -45,4 +49,32 @@ bool MainWindowFixture::start() {
         return false;
     w->show();
     return true;
+}
+
+store::EmployeeListModel* mainList(const TForm_Main& w) {
+    return qobject_cast<store::EmployeeListModel*>(
+        part<QTableView>(w, "DBGridEhEmployee")->model());
+}
+
+int currentRow(const TForm_Main& w) {
+    const QModelIndex index = part<QTableView>(w, "DBGridEhEmployee")->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void clickNode(TForm_Main& w, QTreeWidgetItem* item) {
+    QTreeWidget* tree = part<QTreeWidget>(w, "dept_Tree");
+    QVERIFY(item);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+void clickRow(TForm_Main& w, int row) {
+    QTableView* grid = part<QTableView>(w, "DBGridEhEmployee");
+    if (row < 0)
+        row = qMax(0, currentRow(w));
+    const QModelIndex index = grid->model()->index(row, 0);
+    grid->scrollTo(index);
+    // An empty list still takes the click, on its empty area.
+    const QPoint at = index.isValid() ? grid->visualRect(index).center() : QPoint(5, 5);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
 }

@@ -2,6 +2,7 @@
 
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
+#include "Widgets.h"
 #include "app/Umain.h"
 
 #include <QString>
@@ -29,3 +30,18 @@ struct MainWindowFixture {
     // False when creation ended the program.
     bool start();
 };
+
+namespace store {
+class EmployeeListModel;
+}
+class QTreeWidgetItem;
+
+// The main window's employee list (the model its grid shows).
+store::EmployeeListModel* mainList(const TForm_Main& w);
+// The grid's current row, or -1.
+int currentRow(const TForm_Main& w);
+// Clicks a node of the department tree with the mouse.
+void clickNode(TForm_Main& w, QTreeWidgetItem* item);
+// Clicks a row of the employee grid with the mouse (row -1: the current row, or
+// the first when none is current).
+void clickRow(TForm_Main& w, int row = -1);

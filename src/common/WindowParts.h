@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+
+class QListWidget;
+class QWidget;
+
+// Small pieces the windows share.
+namespace windowparts {
+
+// The grey face of the program's dialogs.
+inline const QColor Face{238, 237, 234};
+
+// Paints the widget's background in colour.
+void fillBackground(QWidget* widget, const QColor& colour);
+
+// Row of the selected entry of a list, or -1 when none is selected.
+int selectedRow(const QListWidget* list);
+
+} // namespace windowparts
