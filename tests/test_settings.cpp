@@ -124,8 +124,8 @@ private slots:
         s.employeeNumberWidth = 9;
         s.endEmployeeId = 42;
         s.showOutEmployee = false;
-        s.showLogin = true;
-        s.autoSet = false;
+        s.newEmployeeInCurrentDept = true;
+        s.showLoginAtStart = false;
         s.save(t.db());
 
         ScriptedPrompts prompts;
@@ -145,8 +145,8 @@ private slots:
         QCOMPARE(after.employeeNumberWidth, 6);
         QCOMPARE(after.endEmployeeId, 42);
         QCOMPARE(after.showOutEmployee, true);
-        QCOMPARE(after.showLogin, false);
-        QCOMPARE(after.autoSet, true);
+        QCOMPARE(after.newEmployeeInCurrentDept, false);
+        QCOMPARE(after.showLoginAtStart, true);
         QCOMPARE(prompts.log, QStringList()); // the system name is the one it opened with
     }
 
@@ -176,8 +176,8 @@ private slots:
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         const auto s = store::SystemSettings::load(t.db());
         QCOMPARE(s.showOutEmployee, outEmployee);
-        QCOMPARE(s.showLogin, showLogin);
-        QCOMPARE(s.autoSet, autoSet);
+        QCOMPARE(s.newEmployeeInCurrentDept, showLogin);
+        QCOMPARE(s.showLoginAtStart, autoSet);
 
         TForm_Systemset again(t.db());
         QCOMPARE(again.CheckBox1->isChecked(), outEmployee);

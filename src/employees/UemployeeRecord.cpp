@@ -4,6 +4,7 @@
 #include "common/Prompts.h"
 #include "common/TextRules.h"
 #include "store/DbError.h"
+#include "store/EmployeeColumns.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,45 +12,6 @@
 #include <QPlainTextEdit>
 
 namespace {
-
-// Every box with its column, in the order the fields are written.
-const std::pair<const char*, const char*> Mapping[] = {
-    {"Edit1", "employee_id"},
-    {"Edit2", "employee_name"},
-    {"Csex", "employee_sex"},
-    {"CEmployee_FirstDept", "employee_firstdept"},
-    {"CEmployee_SecondDept", "employee_seconddept"},
-    {"CEmployee_folk", "employee_folk"},
-    {"DateTime1", "employee_birthday"},
-    {"Edit3", "employee_idcard"},
-    {"CEmployee_polity", "employee_polity"},
-    {"CEmployee_marriage", "employee_marriage"},
-    {"CEmployee_educate", "employee_educate"},
-    {"CEmployee_type", "employee_type"},
-    {"CEmployee_post", "employee_post"},
-    {"DateTime2", "employee_startworkdate"},
-    {"DateTime3", "employee_joindate"},
-    {"CEmployee_duty", "employee_duty"},
-    {"CEmployee_banktype", "employee_banktype"},
-    {"Edit4", "employee_banknumber"},
-    {"CEmployee_payType", "employee_paytype"},
-    {"Edit5", "employee_endowment"},
-    {"Edit6", "employee_medicare"},
-    {"CEmployee_bargain", "employee_bargain"},
-    {"DateTime4", "employee_bargainstart"},
-    {"DateTime5", "employee_bargainstop"},
-    {"Edit7", "employee_tel"},
-    {"Edit8", "employee_othertel"},
-    {"Edit9", "employee_email"},
-    {"Edit10", "employee_text"},
-    {"Edit11", "employee_number"},
-    {"CEmployee_city", "employee_city"},
-    {"CEmployee_school", "employee_school"},
-    {"Edit13", "employee_nowaddress"},
-    {"Edit12", "employee_homepage"},
-    {"Edit14", "employee_moblie"},
-    {"Memo1", "employee_memo"},
-};
 
 QString boxText(const QObject* box) {
     if (const auto* e = qobject_cast<const QLineEdit*>(box))
@@ -87,8 +49,9 @@ bool setBoxText(QObject* box, const QString& text) {
 
 store::EmployeeRecord TForm_Employee::formRecord() const {
     store::EmployeeRecord r;
-    for (const auto& [box, column] : Mapping)
-        r.set(QString::fromLatin1(column), boxText(findChild<QObject*>(QString::fromLatin1(box))));
+    for (const store::EmployeeField& f : store::employeeFields())
+        r.set(QString::fromLatin1(f.column),
+              boxText(findChild<QObject*>(QString::fromLatin1(f.formBox))));
     r.photoType = Edit15->text().trimmed();
     r.photo = m_photo.bytes;
     return r;
@@ -109,9 +72,9 @@ bool TForm_Employee::LoadEmployeeIntoForm(const QString& employeeId) {
     }
     const QString name = r->value(QStringLiteral("employee_name"));
     setWindowTitle(name.isEmpty() ? QString() : QStringLiteral("当前编辑职工：") + name);
-    for (const auto& [box, column] : Mapping) {
-        if (!setBoxText(findChild<QObject*>(QString::fromLatin1(box)),
-                        r->value(QString::fromLatin1(column)))) {
+    for (const store::EmployeeField& f : store::employeeFields()) {
+        if (!setBoxText(findChild<QObject*>(QString::fromLatin1(f.formBox)),
+                        r->value(QString::fromLatin1(f.column)))) {
             Prompts::current().message(failed, owner);
             return false;
         }

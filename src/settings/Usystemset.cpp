@@ -88,8 +88,8 @@ void TForm_Systemset::FormCreate() {
         UpDown1->setPosition(s.employeeNumberWidth);
         OldCorpName = Edit2->text();
         CheckBox1->setChecked(s.showOutEmployee);
-        CheckBox2->setChecked(s.showLogin);
-        CheckBox3->setChecked(s.autoSet);
+        CheckBox2->setChecked(s.newEmployeeInCurrentDept);
+        CheckBox3->setChecked(s.showLoginAtStart);
     } catch (...) {
         reportCurrentException(this);
     }
@@ -135,8 +135,8 @@ void TForm_Systemset::Button2Click() {
         s.corpName = Edit2->text();
         s.employeeNumberWidth = *width;
         s.showOutEmployee = CheckBox1->isChecked();
-        s.showLogin = CheckBox2->isChecked();
-        s.autoSet = CheckBox3->isChecked();
+        s.newEmployeeInCurrentDept = CheckBox2->isChecked();
+        s.showLoginAtStart = CheckBox3->isChecked();
         s.save(m_db);
     } catch (...) {
         reportCurrentException(this);

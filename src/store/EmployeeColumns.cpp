@@ -1,15 +1,55 @@
 #include "store/EmployeeColumns.h"
 
-#include "store/Tables.h"
-
 namespace store {
+
+const QList<EmployeeField>& employeeFields() {
+    // clang-format off
+    static const QList<EmployeeField> fields{
+        // column                  grid title      width  export slot, name, caption                             detail line, label              date   form box
+        {"employee_id",            "职工编号",      75,  1, "Employee_id",            "编号",          1, "编号：",             false, "Edit1"},
+        {"employee_name",          "姓名",          75,  2, "Employee_Name",          "姓名",          2, "姓名：",             false, "Edit2"},
+        {"employee_sex",           "性别",          75,  3, "Employee_Sex",           "性别",          3, "性别：",             false, "Csex"},
+        {"employee_firstdept",     "一级部门",      75,  4, "Employee_FirstDept",     "一级部门",      4, "一级部门：",         false, "CEmployee_FirstDept"},
+        {"employee_seconddept",    "二级部门",      75,  5, "Employee_SecondDept",    "二级部门",      5, "二级部门：",         false, "CEmployee_SecondDept"},
+        {"employee_folk",          "民族",          75,  6, "Employee_Folk",          "民族",          6, "民族：",             false, "CEmployee_folk"},
+        {"employee_birthday",      "出生日期",      75,  7, "Employee_Birthday",      "生日",          7, "出生日期：",         true,  "DateTime1"},
+        {"employee_idcard",        "身份证号",     130,  8, "Employee_IDCard",        "身份证号",      0, "",                   false, "Edit3"},
+        {"employee_polity",        "政治面貌",      75,  9, "Employee_Polity",        "政治面貌",      0, "",                   false, "CEmployee_polity"},
+        {"employee_marriage",      "婚姻状况",      75, 10, "Employee_Marriage",      "婚姻",          8, "婚姻状况：",         false, "CEmployee_marriage"},
+        {"employee_educate",       "教育程度",      75, 11, "Employee_Educate",       "教育程度",      9, "教育程度：",         false, "CEmployee_educate"},
+        {"employee_type",          "职工类型",      75, 12, "Employee_Type",          "职工类型",     10, "职工类型：",         false, "CEmployee_type"},
+        {"employee_startworkdate", "开始工作日期",  85, 15, "Employee_StartWorkDate", "参加工作日期", 13, "开始工作单位日期：", true,  "DateTime2"},
+        {"employee_joindate",      "入本单位日期",  85, 16, "Employee_JoinDate",      "入本单位日期", 14, "入单位日期：",       true,  "DateTime3"},
+        {"employee_post",          "职称",          75, 13, "Employee_post",          "职称",         11, "职工职称：",         false, "CEmployee_post"},
+        {"employee_duty",          "职务",          75, 14, "Employee_duty",          "职务",         12, "职工职务：",         false, "CEmployee_duty"},
+        {"employee_banktype",      "银行类型",     120, 17, "Employee_BankType",      "银行类型",     15, "银行类型：",         false, "CEmployee_banktype"},
+        {"employee_banknumber",    "银行账号",     120, 18, "Employee_BankNumber",    "银行账号",     16, "银行账号：",         false, "Edit4"},
+        {"employee_paytype",       "工资类型",      75, 19, "Employee_PayType",       "工资类型",     17, "工资类型：",         false, "CEmployee_payType"},
+        {"employee_endowment",     "养老保险账号", 120, 20, "Employee_Endowment",     "养老保险账号", 18, "养老保险账号：",     false, "Edit5"},
+        {"employee_medicare",      "医疗保险账号", 120, 21, "Employee_Medicare",      "医疗保险账号", 19, "医疗保险账号：",     false, "Edit6"},
+        {"employee_bargain",       "合同类型",      75, 22, "Employee_Bargain",       "合同类型",     20, "合同类型：",         false, "CEmployee_bargain"},
+        {"employee_bargainstart",  "合同开始日期",  85, 23, "Employee_BargainStart",  "合同开始日期", 21, "合同开始日期：",     true,  "DateTime4"},
+        {"employee_bargainstop",   "合同结束日期",  85, 24, "Employee_BargainStop",   "合同结束日期", 22, "合同结束日期：",     true,  "DateTime5"},
+        {"employee_tel",           "电话",          75, 25, "Employee_Tel",           "电话号码",     23, "电话：",             false, "Edit7"},
+        {"employee_moblie",        "手机",          75, 26, "Employee_Moblie",        "手机号码",     24, "手机：",             false, "Edit14"},
+        {"employee_othertel",      "其它电话",      75, 27, "Employee_OtherTel",      "其它电话",     25, "其它电话：",         false, "Edit8"},
+        {"employee_school",        "毕业院校",     120, 28, "Employee_School",        "毕业院校",     26, "毕业院校：",         false, "CEmployee_school"},
+        {"employee_email",         "E-Mail",        75, 29, "Employee_Email",         "E-Mail",       27, "E-mail：",           false, "Edit9"},
+        {"employee_homepage",      "个人主页",      75, 30, "Employee_HomePage",      "个人主页",     28, "个人主页：",         false, "Edit12"},
+        {"employee_city",          "籍贯",         120, 31, "Employee_City",          "籍贯",         29, "籍贯：",             false, "CEmployee_city"},
+        {"employee_nowaddress",    "现住址",       120, 32, "Employee_NowAddress",    "现住址",       30, "现住址：",           false, "Edit13"},
+        {"employee_memo",          "个人备注",     150, 33, "Employee_Memo",          "人个备注",     33, "备注：",             false, "Memo1"},
+        {"employee_text",          nullptr,          0, 34, "Employee_text",          "本人长项",     31, "本人长项：",         false, "Edit10"},
+        {"employee_number",        nullptr,          0, 35, "Employee_number",        "基本收入",     32, "基本收入：",         false, "Edit11"},
+    };
+    // clang-format on
+    return fields;
+}
 
 QStringList employeeTextColumns() {
     QStringList names;
-    for (const Column& c : tables::employee().columns)
-        if (c.decl.startsWith(QLatin1String("TEXT")) &&
-            c.name != QLatin1String("employee_phototype"))
-            names << c.name;
+    for (const EmployeeField& f : employeeFields())
+        names << QString::fromLatin1(f.column);
     return names;
 }
 

@@ -16,8 +16,8 @@ SystemSettings SystemSettings::load(const Database& db) {
     s.employeeNumberWidth = q.value(2).toInt();
     s.endEmployeeId = q.value(3).toLongLong();
     s.showOutEmployee = q.value(4).toBool();
-    s.showLogin = q.value(5).toBool();
-    s.autoSet = q.value(6).toBool();
+    s.newEmployeeInCurrentDept = q.value(5).toBool();
+    s.showLoginAtStart = q.value(6).toBool();
     return s;
 }
 
@@ -27,7 +27,7 @@ void SystemSettings::save(const Database& db) const {
                            "show_login = ?, autoset = ? "
                            "WHERE rowid = (SELECT rowid FROM systemSet ORDER BY rowid LIMIT 1)"),
             {systemName, corpName, employeeNumberWidth, endEmployeeId, int(showOutEmployee),
-             int(showLogin), int(autoSet)});
+             int(newEmployeeInCurrentDept), int(showLoginAtStart)});
 }
 
 } // namespace store

@@ -13,8 +13,10 @@ struct SystemSettings {
     int employeeNumberWidth = 6; // Employee_number
     qint64 endEmployeeId = 0;    // EndEmployee_id
     bool showOutEmployee = false;
-    bool showLogin = false; // holds the "new employee in current department" option
-    bool autoSet = false;   // holds the "show login at start" option
+    // Stored in show_login and autoset respectively: the column names say
+    // otherwise, but the file keeps them as they are.
+    bool newEmployeeInCurrentDept = false;
+    bool showLoginAtStart = false;
 
     // Reads the first row. Throws DbError when the table cannot be read or is empty.
     static SystemSettings load(const Database& db);
