@@ -4,19 +4,26 @@
 #include "common/TextRules.h"
 #include "store/Database.h"
 #include "store/EmployeeListModel.h"
+#include "store/RecordQuery.h"
 #include "store/Schema.h"
 #include "store/SystemSettings.h"
 #include "store/UserStore.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(store::RecordQuery)
 
 using store::Database;
 using store::DbError;
 
 class TestStore : public QObject {
     Q_OBJECT
+    std::unique_ptr<TestDatabase> m_big;
+
 private slots:
     void freshDatabaseHoldsANewInstallation() {
         TestDatabase t;
@@ -150,6 +157,67 @@ private slots:
         QCOMPARE(m.rowCount(), 500);
         QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("职工编号"));
         QCOMPARE(m.text(0, 32), QString()); // NULL memo reads empty
+    }
+
+    // The list reads keys in chunks and cells in pages: rows on either side of a
+    // chunk boundary, under filters, sorts and a condition no index serves, must
+    // be exactly the rows a plain statement gives.
+    void recordListMatchesPlainQuery_data() {
+        QTest::addColumn<store::RecordQuery>("query");
+        QTest::addColumn<QString>("plain"); // the same rows by a plain statement
+        using C = store::Condition;
+        QTest::newRow("all") << store::RecordQuery() << "1 ORDER BY rowid";
+        QTest::newRow("not equal")
+            << store::RecordQuery().where("employee_type", C::NotEqual, "辞职")
+            << "employee_type IS NOT '辞职' ORDER BY rowid";
+        QTest::newRow("contains") << store::RecordQuery().where("employee_name", C::Contains, "7")
+                                  << "instr(employee_name, '7') > 0 ORDER BY rowid";
+        QTest::newRow("starts with")
+            << store::RecordQuery().where("employee_joindate", C::StartsWith, "2019")
+            << "employee_joindate LIKE '2019%' ORDER BY rowid";
+        store::RecordQuery sorted;
+        sorted.order = {{"employee_sex", true}};
+        QTest::newRow("descending, ties in table order")
+            << sorted << "1 ORDER BY employee_sex DESC, rowid";
+        store::RecordQuery either;
+        either.conditions << C::anyOf(
+            {{"employee_type", C::Equal, "辞职", {}}, {"employee_sex", C::Equal, "女", {}}});
+        QTest::newRow("any of") << either
+                                << "(employee_type = '辞职' OR employee_sex = '女') ORDER BY rowid";
+    }
+    void recordListMatchesPlainQuery() {
+        QFETCH(store::RecordQuery, query);
+        QFETCH(QString, plain);
+        if (!m_big) { // one database of 20,000 rows for every case
+            m_big = std::make_unique<TestDatabase>();
+            TestDatabase* t = m_big.get();
+            t->db().transaction([&] {
+                for (int i = 1; i <= 20000; ++i)
+                    t->db().exec("INSERT INTO employee (employee_id, employee_name, employee_sex, "
+                                 "employee_type, employee_joindate) VALUES (?, ?, ?, ?, ?)",
+                                 {QString::asprintf("%06d", 20001 - i), QString("员工%1").arg(i),
+                                  i % 3 ? "男" : "女", i % 5 ? "正式" : "辞职",
+                                  QString::asprintf("%04d-01-01", 2010 + i % 12)});
+            });
+        }
+        store::Database& db = m_big->db();
+        QStringList expected;
+        QSqlQuery q = db.exec("SELECT employee_id FROM employee WHERE " + plain);
+        while (q.next())
+            expected << q.value(0).toString();
+        store::EmployeeListModel m(db);
+        m.open(query);
+        QCOMPARE(m.rowCount(), expected.size());
+        QVERIFY(expected.size() > 0);
+        for (int row : {0, 199, 200, 8191, 8192, 8193, 16384, int(expected.size()) - 1}) {
+            if (row >= expected.size())
+                continue;
+            QCOMPARE(m.text(row, 0), expected[row]);
+        }
+        QVERIFY(m.rowKey(0) > 0);
+        m.close();
+        QVERIFY(!m.isOpen());
+        QCOMPARE(m.rowCount(), 0);
     }
 
     void gbkLength_data() {

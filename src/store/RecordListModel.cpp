@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QTimer>
+#include <algorithm>
 
 namespace store {
 
@@ -14,6 +15,14 @@ namespace {
 void throwIfFailed(const QSqlQuery& q) {
     if (q.lastError().isValid())
         throw DbError(Database::errorText(q.lastError()));
+}
+
+// True when a condition is one no index can serve (a text contained anywhere).
+bool needsFullScan(const QList<Condition>& conditions) {
+    for (const Condition& c : conditions)
+        if (c.op == Condition::Contains || needsFullScan(c.alternatives))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -30,7 +39,26 @@ RecordListModel::~RecordListModel() = default;
 
 void RecordListModel::open(const RecordQuery& query) {
     const BuiltQuery built = buildQuery(m_table, query);
-    const qsizetype count = m_db.scalar(built.count(m_table), built.params).toLongLong();
+    QHash<int, QVector<qint64>> firstChunks;
+    qsizetype count = 0;
+    if (query.order.isEmpty() && needsFullScan(query.conditions)) {
+        // No index serves the condition: rather than a count pass and then a walk
+        // of the whole table in table order, one pass over the narrowest index
+        // collects the matching keys, and their number is the count.
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN "
+                                               "(SELECT rowid FROM %1 WHERE %2) ORDER BY rowid")
+                                    .arg(m_table.name, built.where),
+                                built.params);
+        while (q.next()) {
+            const int chunkIndex = int(count / ChunkSize);
+            if (chunkIndex < MaxCachedChunks)
+                firstChunks[chunkIndex].append(q.value(0).toLongLong());
+            ++count;
+        }
+        throwIfFailed(q);
+    } else {
+        count = m_db.scalar(built.count(m_table), built.params).toLongLong();
+    }
 
     QSqlQuery keys = m_db.prepare(built.select(m_table, {QStringLiteral("rowid")}) +
                                   QStringLiteral(" LIMIT ? OFFSET ?"));
@@ -51,8 +79,9 @@ void RecordListModel::open(const RecordQuery& query) {
     m_keyQuery = std::move(keys);
     m_keyParams = built.params;
     m_cellQuery = std::move(cells);
-    m_chunks.clear();
-    m_chunkOrder.clear();
+    m_chunks = std::move(firstChunks);
+    m_chunkOrder = m_chunks.keys();
+    std::sort(m_chunkOrder.begin(), m_chunkOrder.end());
     m_pages.clear();
     m_pageOrder.clear();
     m_failed = false;
