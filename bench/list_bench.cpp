@@ -15,22 +15,37 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
-// Median of five runs, in milliseconds.
-double timeIt(const std::function<void()>& work) {
-    std::vector<double> runs;
+double cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Medians of five runs, in milliseconds: elapsed time, and the process's CPU
+// time, which stays meaningful when other work shares the machine.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+Timing timeIt(const std::function<void()>& work) {
+    std::vector<double> walls, cpus;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
+        const double c0 = cpuMs();
         work();
-        runs.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpus.push_back(cpuMs() - c0);
+        walls.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::sort(runs.begin(), runs.end());
-    return runs[2];
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[2], cpus[2]};
 }
 
 } // namespace
@@ -79,8 +94,9 @@ int main(int argc, char** argv) {
             {"filter departed", store::filters::departed()},
         };
         for (const Case& c : cases) {
-            const double ms = timeIt(show(c.query));
-            std::printf("%-28s %8.1f ms  (%d rows)\n", c.name, ms, model.rowCount());
+            const Timing ms = timeIt(show(c.query));
+            std::printf("%-28s %8.1f ms  %8.1f ms cpu  (%d rows)\n", c.name, ms.wall, ms.cpu,
+                        model.rowCount());
         }
         model.open(store::filters::all());
         for (const char* column : {"employee_id", "employee_name", "employee_birthday",
@@ -88,21 +104,23 @@ int main(int argc, char** argv) {
             for (const char* dir : {" ASC", " DESC"}) {
                 const QString order = QString::fromLatin1(column) + QString::fromLatin1(dir);
                 const bool descending = std::strcmp(dir, " DESC") == 0;
-                const double ms = timeIt([&] {
+                const Timing ms = timeIt([&] {
                     model.sort({store::SortKey{QString::fromLatin1(column), descending}});
                     for (int r = 0; r < 40; ++r)
                         model.text(r, 0);
                 });
-                std::printf("sort %-23s %8.1f ms\n", qPrintable(order), ms);
+                std::printf("sort %-23s %8.1f ms  %8.1f ms cpu\n", qPrintable(order), ms.wall,
+                            ms.cpu);
             }
         }
         // Scrolling to the end reads the last page.
-        const double scroll = timeIt([&] {
+        const Timing scroll = timeIt([&] {
             model.open(store::filters::all());
             for (int r = model.rowCount() - 40; r < model.rowCount(); ++r)
                 model.text(r, 0);
         });
-        std::printf("%-28s %8.1f ms\n", "open and jump to last page", scroll);
+        std::printf("%-28s %8.1f ms  %8.1f ms cpu\n", "open and jump to last page", scroll.wall,
+                    scroll.cpu);
     } catch (const store::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

@@ -62,15 +62,18 @@ void RecordListModel::open(const RecordQuery& query) {
 
     QSqlQuery keys = m_db.prepare(built.select(m_table, {QStringLiteral("rowid")}) +
                                   QStringLiteral(" LIMIT ? OFFSET ?"));
-    QStringList columns{QStringLiteral("rowid")};
-    for (const Column& c : m_shown)
-        columns << c.name;
-    QStringList marks;
-    for (int i = 0; i < PageSize; ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery cells = m_db.prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
-            .arg(columns.join(QStringLiteral(", ")), m_table.name, marks.join(QLatin1Char(','))));
+    if (m_cellQuery.lastQuery().isEmpty()) {
+        // The same for every opening: prepared once for the life of the list.
+        QStringList columns{QStringLiteral("rowid")};
+        for (const Column& c : m_shown)
+            columns << c.name;
+        QStringList marks;
+        for (int i = 0; i < PageSize; ++i)
+            marks << QStringLiteral("?");
+        m_cellQuery = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+                                       .arg(columns.join(QStringLiteral(", ")), m_table.name,
+                                            marks.join(QLatin1Char(','))));
+    }
 
     beginResetModel();
     m_query = query;
@@ -78,7 +81,6 @@ void RecordListModel::open(const RecordQuery& query) {
     m_count = count;
     m_keyQuery = std::move(keys);
     m_keyParams = built.params;
-    m_cellQuery = std::move(cells);
     m_chunks = std::move(firstChunks);
     m_chunkOrder = m_chunks.keys();
     std::sort(m_chunkOrder.begin(), m_chunkOrder.end());
@@ -93,7 +95,6 @@ void RecordListModel::close() {
     m_open = false;
     m_count = 0;
     m_keyQuery = QSqlQuery();
-    m_cellQuery = QSqlQuery();
     m_chunks.clear();
     m_chunkOrder.clear();
     m_pages.clear();
