@@ -22,6 +22,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class StatusLine;
 
+namespace queries {
+struct MainList;
+}
 namespace store {
 class Database;
 class EmployeeListModel;
@@ -139,6 +142,8 @@ private:
     void quickFilter(const store::RecordQuery& query, const QString& countFormat,
                      bool catchFailure);
     void setCountLine(const QString& text);
+    // The list and count line as the query windows use them.
+    queries::MainList mainList();
 
     // Values the windows opened from here are given.
     QString AppPath;

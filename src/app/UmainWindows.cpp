@@ -8,6 +8,12 @@
 #include "employees/Uemployee.h"
 #include "output/GridExport.h"
 #include "output/UOutFieldSet.h"
+#include "queries/UAtTerm.h"
+#include "queries/UCombinationQuery.h"
+#include "queries/UDataRecord.h"
+#include "queries/UFindEmployee.h"
+#include "queries/UQueryForDate.h"
+#include "queries/UWorkAge.h"
 #include "settings/UAutoSaveClear.h"
 #include "settings/UDeptSet.h"
 #include "settings/UPrepSet.h"
@@ -144,15 +150,46 @@ void TForm_Main::OutHtmlClick() {
 
 // ---- queries, statistics, charts ----
 
-void TForm_Main::TBFindClick() {}
-void TForm_Main::CombinationQueryClick() {}
-void TForm_Main::QueryForDateClick() {}
-void TForm_Main::WorkAgeClick() {}
-void TForm_Main::BirthdayEmployeeClick() {}
-void TForm_Main::BargainEmployeeClick() {}
+queries::MainList TForm_Main::mainList() {
+    return {ADOQDBGrid, [this](const store::RecordQuery& q) { openList(q); },
+            [this](const QString& text) { setCountLine(text); }};
+}
+
+void TForm_Main::TBFindClick() {
+    TForm_FindEmployee window(mainList(), this);
+    modal::run(window);
+}
+
+// The two query windows are not modal: each command opens a new one, which
+// destroys itself when closed.
+void TForm_Main::CombinationQueryClick() {
+    (new TForm_CombinationQuery(mainList(), this))->show();
+}
+
+void TForm_Main::QueryForDateClick() {
+    (new TForm_QueryForDate(mainList(), this))->show();
+}
+
+void TForm_Main::WorkAgeClick() {
+    TForm_WorkAge window(*m_db, this);
+    modal::run(window);
+}
+
+void TForm_Main::BirthdayEmployeeClick() {
+    TForm_AtTerm window(*m_db, TForm_AtTerm::Page::Birthday, this);
+    modal::run(window);
+}
+
+void TForm_Main::BargainEmployeeClick() {
+    TForm_AtTerm window(*m_db, TForm_AtTerm::Page::Bargain, this);
+    modal::run(window);
+}
 void TForm_Main::ChartClick() {}
 void TForm_Main::ToolButton20Click() {}
-void TForm_Main::N67Click() {}
+void TForm_Main::N67Click() {
+    TForm_DataRecord window(*m_db, this);
+    modal::run(window);
+}
 
 // ---- maintenance ----
 

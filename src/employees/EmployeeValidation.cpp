@@ -14,7 +14,15 @@ bool present(const QString& text, int max) {
     return !text.isEmpty() && TextRules::gbkLength(text) <= max;
 }
 
+const QString kNameMessage = QStringLiteral("姓名不能为空或超过10个字，请输入正确的姓名！");
+
 } // namespace
+
+std::optional<EntryProblem> checkEmployeeName(const QString& name) {
+    if (filled(name, 20))
+        return std::nullopt;
+    return EntryProblem{QStringLiteral("Edit2"), kNameMessage};
+}
 
 std::optional<EntryProblem> checkEmployeeEntry(const EmployeeEntryTexts& t) {
     struct Check {
@@ -24,8 +32,7 @@ std::optional<EntryProblem> checkEmployeeEntry(const EmployeeEntryTexts& t) {
     };
     const int idLength = TextRules::gbkLength(t.idCard);
     const Check checks[] = {
-        {filled(t.name, 20), "Edit2",
-         QStringLiteral("姓名不能为空或超过10个字，请输入正确的姓名！")},
+        {filled(t.name, 20), "Edit2", kNameMessage},
         {!t.firstDept.isEmpty(), "CEmployee_FirstDept", QStringLiteral("请选择一级部门！")},
         {idLength == 15 || idLength == 18, "Edit3",
          QStringLiteral("你输入的号码位数：%1位，请输入正确的身份证号码！")

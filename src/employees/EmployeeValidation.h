@@ -32,3 +32,6 @@ struct EntryProblem {
 
 // Runs the seventeen checks in their order; nothing when all pass.
 std::optional<EntryProblem> checkEmployeeEntry(const EmployeeEntryTexts& t);
+
+// The first check alone, the name rule, for a name edited outside the form.
+std::optional<EntryProblem> checkEmployeeName(const QString& name);

@@ -53,6 +53,23 @@ QString condition(const Table& table, const Condition& c, QVariantList& params) 
     case Condition::Contains:
         params << c.value;
         return QStringLiteral("instr(%1, ?) > 0").arg(col);
+    case Condition::LikeContains: {
+        QString pattern = c.value.toString();
+        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        params << QLatin1Char('%') + pattern + QLatin1Char('%');
+        return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    }
+    case Condition::MonthDayBetween: {
+        const QStringList ends = c.value.toStringList();
+        if (ends.size() != 2)
+            throw DbError(QStringLiteral("月日范围需要两个端点"));
+        params << ends[0] << ends[1];
+        // The same expression as the month-day index (store/Schema.cpp), so that
+        // the index serves it.
+        return QStringLiteral("substr(%1, -5) BETWEEN ? AND ?").arg(col);
+    }
     case Condition::StartsWith: {
         const QString prefix = c.value.toString();
         const QString upper = prefixUpperBound(prefix);

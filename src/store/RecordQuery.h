@@ -13,16 +13,23 @@ struct Table;
 // with alternatives holds when any of them holds.
 struct Condition {
     enum Op {
-        Equal,       // column = value
-        NotEqual,    // column IS NOT value (a NULL column differs from any text)
-        Contains,    // value occurs in column, taken literally
+        Equal,    // column = value
+        NotEqual, // column IS NOT value (a NULL column differs from any text)
+        Contains, // value occurs in column, taken literally
+        // value occurs in column with the engine's LIKE rules for letters (ASCII
+        // letters match in either case); "%", "_" and "\" in value are literal
+        LikeContains,
         StartsWith,  // column begins with value (served by an index as a range)
         Less,        // column < value
         LessOrEqual, // column <= value
         Greater,     // column > value
         GreaterOrEqual,
         IsNull, // value unused
-        AnyOf,  // any of alternatives holds; column and value unused
+        // The month and day of a yyyy-mm-dd text (its last five characters,
+        // "mm-dd") lies between the two texts of value (a QStringList), both
+        // ends included.
+        MonthDayBetween,
+        AnyOf, // any of alternatives holds; column and value unused
     };
     QString column;
     Op op = Equal;

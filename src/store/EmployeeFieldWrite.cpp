@@ -1,0 +1,17 @@
+#include "store/EmployeeFieldWrite.h"
+
+#include "store/Database.h"
+#include "store/Tables.h"
+
+namespace store {
+
+void writeEmployeeField(Database& db, qint64 rowKey, const QString& column, const QString& value) {
+    const Table& employee = tables::employee();
+    const QString name = employee.column(column).name;
+    if (name.compare(employee.employeeColumn, Qt::CaseInsensitive) == 0)
+        throw DbError(QStringLiteral("职工编号不能在这里修改"));
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(employee.name, name),
+            {value, rowKey});
+}
+
+} // namespace store
