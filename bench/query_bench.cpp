@@ -21,6 +21,8 @@
 #include "store/DeptStore.h"
 #include "store/EmployeeListModel.h"
 
+#include <QStandardItemModel>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -112,47 +114,51 @@ int main(int argc, char** argv) {
                 paint();
             };
         };
-        report("find by number", timeIt(find(true, QStringLiteral("050000"))), list.rowCount());
-        report("find by name part", timeIt(find(false, QStringLiteral("明"))), list.rowCount());
+        double ms = timeIt(find(true, QStringLiteral("050000")));
+        report("find by number", ms, list.rowCount());
+        ms = timeIt(find(false, QStringLiteral("明")));
+        report("find by name part", ms, list.rowCount());
 
-        report("combination: sex, department, name contains", timeIt([&] {
-                   auto* q = new TForm_CombinationQuery(main);
-                   q->show();
-                   const auto add = [&](int field, const QString& op, const QString& value) {
-                       q->ComboBox1->setCurrentIndex(field);
-                       emit q->ComboBox1->activated(field);
-                       q->ComboBox2->setEditText(op);
-                       q->Edit1->setText(value);
-                       q->SpeedButton3->click();
-                   };
-                   add(2, QStringLiteral("等于"), QStringLiteral("女"));
-                   add(3, QStringLiteral("等于"), firstDept);
-                   add(1, QStringLiteral("包含"), QStringLiteral("明"));
-                   q->SpeedButton2->click();
-                   paint();
-                   delete q;
-               }),
-               list.rowCount());
+        ms = timeIt([&] {
+            auto* q = new TForm_CombinationQuery(main);
+            q->show();
+            const auto add = [&](int field, const QString& op, const QString& value) {
+                q->ComboBox1->setCurrentIndex(field);
+                emit q->ComboBox1->activated(field);
+                q->ComboBox2->setEditText(op);
+                q->Edit1->setText(value);
+                q->SpeedButton3->click();
+            };
+            add(2, QStringLiteral("等于"), QStringLiteral("女"));
+            add(3, QStringLiteral("等于"), firstDept);
+            add(1, QStringLiteral("包含"), QStringLiteral("明"));
+            q->SpeedButton2->click();
+            paint();
+            delete q;
+        });
+        report("combination: sex, department, name contains", ms, list.rowCount());
 
         for (int kind = 0; kind < 5; ++kind) {
-            const double ms = timeIt([&] {
+            ms = timeIt([&] {
                 auto* q = new TForm_QueryForDate(main);
                 q->show();
                 q->setItemIndex(kind);
-                q->StartDateQuery->setDate(QDate(2005, 1, 1));
-                q->StopDateQuery->setDate(QDate(2005, 12, 31));
+                // Birthdays of 1980, the other dates of 2005.
+                const int year = kind == 0 ? 1980 : 2005;
+                q->StartDateQuery->setDate(QDate(year, 1, 1));
+                q->StopDateQuery->setDate(QDate(year, 12, 31));
                 q->SpeedButton1->click();
                 paint();
                 delete q;
             });
             const QByteArray name =
-                "date range 2005, " + TForm_QueryForDate::dateFields().at(kind).toLatin1();
+                "date range, one year of " + TForm_QueryForDate::dateFields().at(kind).toLatin1();
             report(name.constData(), ms, list.rowCount());
         }
 
         int rows = 0;
         for (const auto page : {TForm_AtTerm::Page::Birthday, TForm_AtTerm::Page::Bargain}) {
-            const double ms = timeIt([&] {
+            ms = timeIt([&] {
                 TForm_AtTerm w(*db, page);
                 w.resize(900, 600);
                 w.show();
@@ -164,7 +170,7 @@ int main(int argc, char** argv) {
                    ms, rows);
         }
         {
-            const double ms = timeIt([&] {
+            ms = timeIt([&] {
                 TForm_AtTerm w(*db, TForm_AtTerm::Page::Birthday);
                 w.resize(900, 600);
                 w.show();
@@ -177,25 +183,25 @@ int main(int argc, char** argv) {
             report("birthday list, December to January", ms, rows);
         }
 
-        report("seniority window, all employees", timeIt([&] {
-                   TForm_WorkAge w(*db);
-                   w.resize(900, 600);
-                   w.show();
-                   w.grab();
-                   rows = w.ADOQWorkAge->rowCount();
-               }),
-               rows);
+        ms = timeIt([&] {
+            TForm_WorkAge w(*db);
+            w.resize(900, 600);
+            w.show();
+            w.grab();
+            rows = w.ADOQWorkAge->rowCount();
+        });
+        report("seniority window, all employees", ms, rows);
         {
             TForm_WorkAge w(*db);
             w.resize(900, 600);
             w.show();
             w.grab();
-            report("seniority threshold 10 years", timeIt([&] {
-                       w.Edit1->setText(QStringLiteral("10"));
-                       w.SpeedButton1->click();
-                       w.grab();
-                   }),
-                   w.ADOQWorkAge->rowCount());
+            ms = timeIt([&] {
+                w.Edit1->setText(QStringLiteral("10"));
+                w.SpeedButton1->click();
+                w.grab();
+            });
+            report("seniority threshold 10 years", ms, w.ADOQWorkAge->rowCount());
             if (argc > 2) {
                 w.SpeedButton3->click();
                 prompts.savePath = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/age.txt");
@@ -207,12 +213,13 @@ int main(int argc, char** argv) {
             }
         }
 
-        report("record statistics window", timeIt([&] {
-                   TForm_DataRecord w(*db);
-                   w.show();
-                   w.grab();
-               }),
-               0);
+        ms = timeIt([&] {
+            TForm_DataRecord w(*db);
+            w.show();
+            w.grab();
+            rows = w.HeadCounts->rowCount();
+        });
+        report("record statistics window", ms, rows);
     } catch (const store::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

@@ -45,6 +45,16 @@ struct Grid {
     int footerLines = 1;
 };
 
+// A list model that writes its own grid: a record list with computed columns
+// streams its rows from the database this way instead of being read cell by
+// cell through its view.
+class StreamedGrid {
+public:
+    virtual ~StreamedGrid() = default;
+    // The grid of the given model columns, in that order, over every row.
+    virtual Grid streamedGrid(const QList<int>& columns, const QString& name) const = 0;
+};
+
 // A file that cannot be written, with the system's message.
 class ExportError : public AppError {
 public:

@@ -51,8 +51,11 @@ QList<int> visibleColumns(const QTableView& view) {
 }
 
 Grid gridFromView(QTableView& view) {
-    // A record list streams its rows from the database in its own order; a list
-    // with columns of its own (computed ones) is read through the view.
+    // A record list streams its rows from the database in its own order, a list
+    // that computes columns of its own streams them itself; any other list is
+    // read through the view.
+    if (auto* own = dynamic_cast<const StreamedGrid*>(view.model()))
+        return own->streamedGrid(visibleColumns(view), view.objectName());
     auto* records = qobject_cast<const store::RecordListModel*>(view.model());
     if (records && records->columnCount() == records->shownColumns().size())
         return gridFromRecordList(*records, visibleColumns(view), view.objectName());

@@ -8,6 +8,9 @@
 #include "store/DbError.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeFieldWrite.h"
+#include "store/RecordRowStream.h"
+
+#include <memory>
 
 #include <QTimer>
 
@@ -59,10 +62,12 @@ QVariant WorkAgeList::data(const QModelIndex& index, int role) const {
         return {};
     if (index.column() > 0)
         return text(index.row(), index.column() - 1);
-    const std::optional<QString> seniority =
-        seniorityOf(text(index.row(), kStartWork), Clock::today());
-    if (seniority)
-        return *seniority;
+    return seniority(text(index.row(), kStartWork));
+}
+
+QString WorkAgeList::seniority(const QString& startWorkDate) const {
+    if (const std::optional<QString> text = seniorityOf(startWorkDate, Clock::today()))
+        return *text;
     if (!m_dateReported) {
         m_dateReported = true;
         showLater(badDateMessage(), false);
@@ -145,6 +150,54 @@ bool WorkAgeList::setData(const QModelIndex& index, const QVariant& value, int r
     dropCachedRows();
     emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return true;
+}
+
+output::Grid WorkAgeList::streamedGrid(const QList<int>& columns, const QString& name) const {
+    output::Grid grid;
+    grid.name = name;
+    grid.rowCount = rowCount();
+    for (int c : columns)
+        grid.columns.append({headerData(c, Qt::Horizontal).toString(), output::FieldType::Text});
+    QStringList names;
+    for (const store::Column& c : shownColumns())
+        names << c.name;
+    const int startWork = columnIndex(kStartWork);
+    // One statement read from first to last, as the list orders its rows.
+    struct State {
+        State(const WorkAgeList& list, const QStringList& names)
+            : rows(list.database(), list.table(), list.query(), names) {}
+        store::RecordRowStream rows;
+        qsizetype next = 0; // index of the row next() reads
+        bool ended = false;
+    };
+    auto state = std::make_shared<State>(*this, names);
+    grid.readRow = [this, state, columns, startWork](qsizetype row, QList<output::Cell>& cells) {
+        if (row < state->next) {
+            state->rows.restart();
+            state->next = 0;
+            state->ended = false;
+        }
+        while (!state->ended && state->next <= row) {
+            state->ended = !state->rows.next();
+            ++state->next;
+        }
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            output::Cell& cell = cells[i];
+            const int c = columns[i];
+            // A row deleted since the list was opened reads as empty cells.
+            if (state->ended) {
+                cell.null = true;
+                cell.text.clear();
+            } else if (c == 0) {
+                cell.text = seniority(state->rows.text(startWork));
+                cell.null = cell.text.isEmpty();
+            } else {
+                cell.null = state->rows.isNull(c - 1);
+                cell.text = cell.null ? QString() : state->rows.text(c - 1);
+            }
+        }
+    };
+    return grid;
 }
 
 void WorkAgeList::showLater(const QString& message, bool beep) const {

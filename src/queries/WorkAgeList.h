@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/ExportGrid.h"
 #include "store/RecordListModel.h"
 
 #include <QString>
@@ -16,7 +17,9 @@ namespace queries {
 // from the department lists, a real date), refused with that rule's message, or
 // written to the employee's row at once. The employee number stays as it is:
 // his history records refer to it.
-class WorkAgeList : public store::RecordListModel {
+// An export streams the rows from the database and computes the text as it
+// writes them.
+class WorkAgeList : public store::RecordListModel, public output::StreamedGrid {
     Q_OBJECT
 public:
     explicit WorkAgeList(store::Database& db, QObject* parent = nullptr);
@@ -33,6 +36,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
+    output::Grid streamedGrid(const QList<int>& columns, const QString& name) const override;
+
     // The message for a start-work date that is not a date, shown once after
     // each opening of the list that meets one.
     static QString badDateMessage();
@@ -41,6 +46,9 @@ private:
     // Nothing when the edited text may be stored; otherwise the message.
     std::optional<QString> refusal(int row, const QString& column, const QString& text) const;
     void showLater(const QString& message, bool beep) const;
+    // The seniority text of a start-work date; a date that is no date reports
+    // once per opening and gives an empty text.
+    QString seniority(const QString& startWorkDate) const;
 
     mutable bool m_dateReported = false;
 };

@@ -20,7 +20,8 @@ void throwIfFailed(const QSqlQuery& q) {
 // True when a condition is one no index can serve (a text contained anywhere).
 bool needsFullScan(const QList<Condition>& conditions) {
     for (const Condition& c : conditions)
-        if (c.op == Condition::Contains || needsFullScan(c.alternatives))
+        if (c.op == Condition::Contains || c.op == Condition::LikeContains ||
+            needsFullScan(c.alternatives))
             return true;
     return false;
 }

@@ -43,11 +43,12 @@ void ensureIndexes(const Database& db) {
         "ix_employee_birthday ON employee (employee_birthday)",
         "ix_employee_joindate ON employee (employee_joindate)",
         "ix_employee_startworkdate ON employee (employee_startworkdate)",
-        // The date-range query and the contract list select by the contract
-        // dates; the birthday list by the month and day of the birthday (the
-        // expression of Condition::MonthDayBetween in store/RecordQuery.cpp).
+        // The date-range query selects by either contract date, the contract
+        // list by both (counted from the index alone); the birthday list by the
+        // month and day of the birthday (the expression of
+        // Condition::MonthDayBetween in store/RecordQuery.cpp).
         "ix_employee_bargainstart ON employee (employee_bargainstart)",
-        "ix_employee_bargainstop ON employee (employee_bargainstop)",
+        "ix_employee_bargain ON employee (employee_bargainstop, employee_bargainstart)",
         "ix_employee_birthday_md ON employee (substr(employee_birthday, -5))",
     };
     // Earlier names of indexes now covered by the ones below.
