@@ -35,7 +35,7 @@ TForm_DataRecord::TForm_DataRecord(store::Database& db, QWidget* parent)
     : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_DataRecord"));
     setWindowTitle(QStringLiteral("数据库记录统计"));
-    resize(560, 380);
+    resize(560, 460);
 
     FirstDeptNumber = staticText(this, "FirstDeptNumber", kFirstDeptText);
     SecondDeptNumber = staticText(this, "SecondDeptNumber", kSecondDeptText);
@@ -55,6 +55,7 @@ TForm_DataRecord::TForm_DataRecord(store::Database& db, QWidget* parent)
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setShowGrid(false);
     DBGridEh1->verticalHeader()->hide();
+    DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
     DBGridEh1->horizontalHeader()->setHighlightSections(false);
     DBGridEh1->setColumnWidth(0, 130);
     DBGridEh1->setColumnWidth(1, 80);
