@@ -47,11 +47,12 @@ struct Company : MainWindowFixture {
     }
     QStringList ids() const {
         QStringList r;
-        for (int i = 0; i < w->ADOQDBGrid->rowCount(); ++i)
-            r << w->ADOQDBGrid->text(i, 0);
+        const store::EmployeeListModel* list = mainList(*w);
+        for (int i = 0; i < list->rowCount(); ++i)
+            r << list->text(i, 0);
         return r;
     }
-    QString countLine() const { return w->Label2->text(); }
+    QString countLine() const { return part<QLabel>(*w, "Label2")->text(); }
     void trigger(const char* action) { w->action(QString::fromLatin1(action))->trigger(); }
     template <class T> T* newest() {
         const auto all = w->findChildren<T*>();
@@ -73,7 +74,7 @@ void find(Company& c, const std::function<void(TForm_FindEmployee&)>& act) {
         f->hide();
         return result;
     });
-    c.w->findChild<QToolButton*>("TBFind")->click();
+    part<QToolButton>(*c.w, "TBFind")->click();
     QVERIFY(seen);
 }
 

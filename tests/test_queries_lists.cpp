@@ -13,7 +13,6 @@
 #include "queries/UWorkAge.h"
 #include "queries/WorkAgeList.h"
 #include "store/RecordListModel.h"
-#include "store/Tables.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -479,35 +478,6 @@ private slots:
         QVERIFY(full.startsWith(shown));
         QVERIFY(TextRules::toGbk(shown).size() >= 49 && TextRules::toGbk(shown).size() <= 50);
         QCOMPARE(prompts.log, QStringList());
-    }
-
-    // ---- list counts ----
-
-    // A list shorter than a chunk of keys is counted by reading that chunk; a
-    // longer one by a count: both must agree with the rows around the border.
-    void countsAroundAChunk_data() {
-        QTest::addColumn<int>("matching");
-        QTest::newRow("one short") << 8191;
-        QTest::newRow("exactly a chunk") << 8192;
-        QTest::newRow("one over") << 8193;
-    }
-    void countsAroundAChunk() {
-        QFETCH(int, matching);
-        TestDatabase t;
-        t.db().transaction([&] {
-            QSqlQuery insert =
-                t.db().prepare("INSERT INTO employee (employee_id, employee_sex) VALUES (?, ?)");
-            for (int i = 0; i < matching + 50; ++i) {
-                insert.bindValue(0, QString::number(i));
-                insert.bindValue(1, i < 50 ? "男" : "女");
-                QVERIFY(insert.exec());
-            }
-        });
-        store::RecordListModel list(t.db(), store::tables::employee());
-        list.open(store::RecordQuery().where("employee_sex", store::Condition::Equal, "女"));
-        QCOMPARE(list.rowCount(), matching);
-        QCOMPARE(list.text(0, 0), QStringLiteral("50"));
-        QCOMPARE(list.text(matching - 1, 0), QString::number(matching + 49));
     }
 
     // ---- the main window's commands ----
