@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "store/RecordListModel.h"
 
 #include <QComboBox>
@@ -178,8 +179,8 @@ void TForm_CombinationQuery::SpeedButton3Click() {
 }
 
 void TForm_CombinationQuery::SpeedButton1Click() {
-    const int row = ShowListBox->currentRow();
-    if (row < 0 || ShowListBox->selectedItems().isEmpty()) {
+    const int row = windowparts::selectedRow(ShowListBox);
+    if (row < 0) {
         Prompts::current().message(QStringLiteral("当前没有选中记录"), this);
         return;
     }

@@ -3,6 +3,7 @@
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
 #include "common/TextRules.h"
+#include "common/WindowParts.h"
 #include "store/RecordListModel.h"
 
 #include <QButtonGroup>
@@ -31,10 +32,7 @@ TForm_QueryForDate::TForm_QueryForDate(queries::MainList mainList, QWidget* pare
     setObjectName(QStringLiteral("TForm_QueryForDate"));
     setWindowTitle(QStringLiteral("按日期查询"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    windowparts::fillBackground(this, Qt::white);
     setFixedSize(470, 180);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("请选择一个项目查询"), this);
