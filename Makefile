@@ -1,10 +1,13 @@
 # make run  — install what is missing, build, create the database if needed, start
+# make demo — the same on a demo database: when it is missing, the generator
+#             creates it filled with DEMO_EMPLOYEES employees
 # make test — install what is missing, build, run every test
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 DB := $(BUILD)/bin/data/adjt.mdb
+DEMO_EMPLOYEES ?= 1000
 
-.PHONY: run test build deps format clean
+.PHONY: run demo demo-db test build deps format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -16,6 +19,14 @@ build: deps
 run: build
 	@test -f $(DB) || $(BUILD)/bin/qinghe_newdb $(DB)
 	@cd $(BUILD)/bin && ./qinghe
+
+demo: build
+	@$(MAKE) --no-print-directory demo-db
+	@cd $(BUILD)/bin && ./qinghe
+
+# The demo database alone (needs the built generator); an existing file is kept.
+demo-db:
+	@test -f $(DB) || $(BUILD)/bin/qinghe_gen --employees $(DEMO_EMPLOYEES) $(DB)
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

@@ -1,12 +1,17 @@
 // Fills a personnel database with generated, realistic-looking data: departments in
 // two levels, employees with every column, and history records of every kind.
 //
-//   qinghe_gen [--employees N] [--departments N] [--seed N] [--admin-password-file F] PATH
+//   qinghe_gen [--employees N] [--history N] [--departments N] [--seed N]
+//              [--admin-password-file F] PATH
 //
 // PATH is created when it does not exist (as a new installation would be);
-// otherwise the generated rows are added to it. Departments, pick-list entries
-// and employees go through the store as the windows write them; the history
-// rows are written directly.
+// otherwise the generated rows are added to it, and departments of the same
+// names are reused rather than added twice. Departments, pick-list entries and
+// employees go through the store as the windows write them; the history rows
+// are written directly. The whole run is one transaction: an interrupted run
+// (Ctrl+C, SIGTERM, even a kill) leaves the database as it was.
+#include "common/PasswordFile.h"
+#include "common/TerminalProgress.h"
 #include "common/TextRules.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
@@ -21,6 +26,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -89,10 +96,65 @@ public:
         return QDate(fromYear + n(toYear - fromYear + 1), 1 + n(12), 1 + n(28));
     }
     QString name() { return pick(kSurnames) + pick(kGiven); }
+    // True with probability p, 0 <= p <= 1.
+    bool chance(double p) { return m_rng.generateDouble() < p; }
 
 private:
     QRandomGenerator m_rng;
 };
+
+// The six kinds of history and how often an employee has one of each by
+// default: one in two has a family member, one in four a leave, and so on,
+// about 1.6 records per employee in all.
+enum Kind { FamilyKind, LeaveKind, AwardKind, CultivateKind, MoveKind, WorkKind, KindCount };
+constexpr int kOneIn[KindCount] = {2, 4, 6, 5, 8, 3};
+
+double defaultHistoryPerEmployee() {
+    double sum = 0;
+    for (int d : kOneIn)
+        sum += 1.0 / d;
+    return sum;
+}
+
+// How many records of a kind an employee gets. Without --history the draw is
+// the one the generator always made (same data for the same seed); with it
+// every kind is scaled so that the records average perEmployee.
+class HistoryCounts {
+public:
+    HistoryCounts(Gen& g, double perEmployee, bool given)
+        : m_g(g), m_scale(perEmployee / defaultHistoryPerEmployee()), m_given(given) {}
+    int operator()(Kind kind) {
+        if (!m_given)
+            return m_g.n(kOneIn[kind]) == 0 ? 1 : 0;
+        const double expected = m_scale / kOneIn[kind];
+        const double whole = std::floor(expected);
+        return int(whole) + (m_g.chance(expected - whole) ? 1 : 0);
+    }
+
+private:
+    Gen& m_g;
+    double m_scale;
+    bool m_given;
+};
+
+// A whole number in [min, max] from an option, or a message on standard error.
+bool wholeNumber(const QCommandLineParser& parser, const QCommandLineOption& option, qint64 min,
+                 qint64 max, qint64* value) {
+    bool ok = false;
+    const QString text = parser.value(option);
+    *value = text.trimmed().toLongLong(&ok);
+    if (ok && *value >= min && *value <= max)
+        return true;
+    std::fprintf(stderr, "qinghe_gen: --%s takes a whole number from %lld to %lld, not \"%s\"\n",
+                 qPrintable(option.names().constFirst()), static_cast<long long>(min),
+                 static_cast<long long>(max), qPrintable(text));
+    return false;
+}
+
+void removeDatabaseFile(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
 
 } // namespace
 
@@ -105,37 +167,67 @@ int main(int argc, char** argv) {
     QCommandLineOption employeesOpt(QStringLiteral("employees"),
                                     QStringLiteral("Employees to add."), QStringLiteral("N"),
                                     QStringLiteral("1000"));
+    QCommandLineOption historyOpt(
+        QStringLiteral("history"),
+        QStringLiteral("History records per employee on average, all six kinds together "
+                       "(default about 1.6: one in two employees has a family member, one in "
+                       "four a leave, ...). 6 gives 600,000 records for 100,000 employees."),
+        QStringLiteral("N"));
     QCommandLineOption deptsOpt(QStringLiteral("departments"),
                                 QStringLiteral("Departments to add (both levels)."),
                                 QStringLiteral("N"), QStringLiteral("50"));
     QCommandLineOption seedOpt(QStringLiteral("seed"), QStringLiteral("Random seed."),
                                QStringLiteral("N"), QStringLiteral("1"));
     QCommandLineOption passOpt(QStringLiteral("admin-password-file"),
-                               QStringLiteral("Initial admin password (first line of FILE) when "
-                                              "the database is created."),
+                               QStringLiteral("Initial admin password (first line of FILE, as "
+                                              "typed; - for standard input) when the database "
+                                              "is created."),
                                QStringLiteral("FILE"));
-    parser.addOptions({employeesOpt, deptsOpt, seedOpt, passOpt});
+    parser.addOptions({employeesOpt, historyOpt, deptsOpt, seedOpt, passOpt});
     parser.addPositionalArgument(QStringLiteral("path"), QStringLiteral("Database file."));
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         parser.showHelp(2);
     const QString path = parser.positionalArguments().first();
-    const int employees = parser.value(employeesOpt).toInt();
-    const int deptCount = qMax(1, parser.value(deptsOpt).toInt());
-    Gen g(parser.value(seedOpt).toUInt());
+    qint64 employees = 0;
+    qint64 deptCount = 0;
+    qint64 seed = 0;
+    if (!wholeNumber(parser, employeesOpt, 0, 100'000'000, &employees) ||
+        !wholeNumber(parser, deptsOpt, 1, 10'000, &deptCount) ||
+        !wholeNumber(parser, seedOpt, 0, std::numeric_limits<quint32>::max(), &seed))
+        return 2;
+    double historyPerEmployee = defaultHistoryPerEmployee();
+    if (parser.isSet(historyOpt)) {
+        bool ok = false;
+        historyPerEmployee = parser.value(historyOpt).trimmed().toDouble(&ok);
+        if (!ok || !(historyPerEmployee >= 0 && historyPerEmployee <= 1000)) {
+            std::fprintf(stderr,
+                         "qinghe_gen: --history takes a number from 0 to 1000, not \"%s\"\n",
+                         qPrintable(parser.value(historyOpt)));
+            return 2;
+        }
+    }
+    Gen g{quint32(seed)};
+    HistoryCounts historyCount(g, historyPerEmployee, parser.isSet(historyOpt));
 
+    TerminalProgress::stopOnSignals();
+    TerminalProgress progress;
     QElapsedTimer timer;
     timer.start();
+    const bool created = !QFileInfo::exists(path);
+    int deptsAdded = 0;
+    qint64 historyAdded = 0;
+    bool whole = false;
     try {
-        if (!QFileInfo::exists(path)) {
+        if (created) {
             QString password;
             if (parser.isSet(passOpt)) {
-                QFile f(parser.value(passOpt));
-                if (!f.open(QIODevice::ReadOnly)) {
-                    std::fprintf(stderr, "cannot read the password file\n");
+                QString why;
+                if (!readPasswordFile(parser.value(passOpt), &password, &why)) {
+                    std::fprintf(stderr, "qinghe_gen: cannot read %s: %s\n",
+                                 qPrintable(parser.value(passOpt)), qPrintable(why));
                     return 2;
                 }
-                password = QString::fromUtf8(f.readLine()).trimmed();
             }
             QDir().mkpath(QFileInfo(path).absolutePath());
             store::Database::create(path, password);
@@ -149,17 +241,45 @@ int main(int argc, char** argv) {
             QStringList children;
         };
         QVector<First> firsts;
-        const int firstCount = qBound(1, deptCount / 5, int(kFirstDepts.size()));
+        const int firstCount = qBound(1, int(deptCount) / 5, int(kFirstDepts.size()));
         store::DeptStore depts(*db);
-        db->transaction([&] {
-            for (int i = 0; i < firstCount; ++i)
-                firsts.append({depts.InsertDept(0, true, kFirstDepts[i]), kFirstDepts[i], {}});
+        store::EmployeeStore employeesStore(*db);
+        const QStringList columns = store::employeeTextColumns();
+        using TextRules::dateText;
+
+        const auto prepare = [&](const char* sql) { return db->prepare(QString::fromUtf8(sql)); };
+        const auto run = [](QSqlQuery& q, const QVariantList& values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values[i]);
+            if (!q.exec())
+                throw store::DbError(store::Database::errorText(q.lastError()));
+        };
+
+        whole = db->tryTransaction([&] {
+            // A second run on the same database reuses the departments it finds.
+            QSet<QPair<int, QString>> seconds;
+            for (const store::Dept& d : depts.all())
+                if (!d.firstLevel)
+                    seconds.insert({d.upId, d.name});
+            for (int i = 0; i < firstCount; ++i) {
+                int id = depts.lastFirstLevelId(kFirstDepts[i]);
+                if (id == 0) {
+                    id = depts.InsertDept(0, true, kFirstDepts[i]);
+                    ++deptsAdded;
+                }
+                firsts.append({id, kFirstDepts[i], {}});
+            }
             for (int i = 0; i < deptCount - firstCount; ++i) {
                 First& parent = firsts[i % firstCount];
                 const QString name =
                     parent.name.left(2) + kSecondSuffix[(i / firstCount) % kSecondSuffix.size()];
-                depts.InsertDept(parent.id, false, name);
-                parent.children << name;
+                if (!seconds.contains({parent.id, name})) {
+                    depts.InsertDept(parent.id, false, name);
+                    seconds.insert({parent.id, name});
+                    ++deptsAdded;
+                }
+                if (!parent.children.contains(name))
+                    parent.children << name;
             }
             // Every value the employees get is offered in its pick list too.
             store::PrepSetStore presets(*db);
@@ -169,14 +289,35 @@ int main(int argc, char** argv) {
                 for (const QString& value : *lists[category])
                     if (value != QStringLiteral("无") && !presets.exists(category, value))
                         presets.add(category, value);
-        });
 
-        store::EmployeeStore employeesStore(*db);
-        const store::Numbering numbering = employeesStore.numbering();
-        const QStringList columns = store::employeeTextColumns();
-        using TextRules::dateText;
-        db->transaction([&] {
-            for (int i = 1; i <= employees; ++i) {
+            QSqlQuery family =
+                prepare("INSERT INTO Family (Family_EmployeeID, Family_Name, Family_Connection, "
+                        "Family_Birthday, Family_Work, Family_Role, Family_Polity, Family_Tel) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+            QSqlQuery leave =
+                prepare("INSERT INTO Leave (Leave_EmployeeID, Leave_Type, Leave_StartDate, "
+                        "Leave_StartTime, Leave_StopDate, Leave_StopTime, Leave_Explain) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)");
+            QSqlQuery award = prepare(
+                "INSERT INTO AwardAndPenalize (AP_EmployeeID, AP_Type, AP_FirstDept, "
+                "AP_SecondDept, AP_StartDate, AP_StartExplain, AP_StopDate, AP_StopExplain) "
+                "VALUES (?, ?, ?, ?, ?, ?, '', '')");
+            QSqlQuery cultivate =
+                prepare("INSERT INTO Cultivate (Cultivate_EmployeeID, Cultivate_Speciality, "
+                        "Cultivate_Mode, Cultivate_StartDate, Cultivate_StopDate, Cultivate_Corp, "
+                        "Cultivate_Outlay, Cultivate_Result) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+            QSqlQuery move = prepare(
+                "INSERT INTO MoveTo (MT_EmployeeID, MT_Date, MT_OldFirstDept, MT_OldSecondDept, "
+                "MT_NewFirstDept, MT_NewSecondDept, MT_OldPay, MT_NewPay, MT_Explain) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            QSqlQuery work = prepare("INSERT INTO WorkStoy (WS_EmployeeID, WS_StartDate, "
+                                     "WS_StopDate, WS_Corp, WS_Dept, WS_Role) "
+                                     "VALUES (?, ?, ?, ?, ?, ?)");
+
+            const store::Numbering numbering = employeesStore.numbering();
+            ProgressRun steps(QStringLiteral("adding employees"), QStringLiteral("employees"),
+                              employees, nullptr, progress);
+            for (qint64 i = 1; i <= employees; ++i) {
                 const qint64 number = numbering.last + i;
                 const QString id = QString::number(number).rightJustified(numbering.width, '0');
                 const First& dept = firsts[g.n(int(firsts.size()))];
@@ -229,69 +370,53 @@ int main(int argc, char** argv) {
                     record.set(columns[c], values[c]);
                 employeesStore.insertNumbered(record, false, number);
 
-                if (g.n(2) == 0)
-                    db->exec(
-                        QStringLiteral(
-                            "INSERT INTO Family (Family_EmployeeID, Family_Name, "
-                            "Family_Connection, "
-                            "Family_Birthday, Family_Work, Family_Role, Family_Polity, Family_Tel) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {id, g.name(), g.pick(kRelation), dateText(g.date(1940, 2015)),
-                         g.pick(kCorp), g.pick(kDuty), g.pick(kPolity),
-                         QStringLiteral("13") + g.digits(9)});
-                if (g.n(4) == 0) {
+                for (int k = historyCount(FamilyKind); k > 0; --k, ++historyAdded)
+                    run(family, {id, g.name(), g.pick(kRelation), dateText(g.date(1940, 2015)),
+                                 g.pick(kCorp), g.pick(kDuty), g.pick(kPolity),
+                                 QStringLiteral("13") + g.digits(9)});
+                for (int k = historyCount(LeaveKind); k > 0; --k, ++historyAdded) {
                     const QDate d = g.date(2015, 2026);
-                    db->exec(
-                        QStringLiteral(
-                            "INSERT INTO Leave (Leave_EmployeeID, Leave_Type, Leave_StartDate, "
-                            "Leave_StartTime, Leave_StopDate, Leave_StopTime, Leave_Explain) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                        {id, g.pick(kLeave), dateText(d), QStringLiteral("8"),
-                         dateText(d.addDays(g.n(10))), QStringLiteral("17"),
-                         QStringLiteral("个人原因")});
+                    run(leave, {id, g.pick(kLeave), dateText(d), QStringLiteral("8"),
+                                dateText(d.addDays(g.n(10))), QStringLiteral("17"),
+                                QStringLiteral("个人原因")});
                 }
-                if (g.n(6) == 0)
-                    db->exec(
-                        QStringLiteral(
-                            "INSERT INTO AwardAndPenalize (AP_EmployeeID, AP_Type, AP_FirstDept, "
-                            "AP_SecondDept, AP_StartDate, AP_StartExplain, AP_StopDate, "
-                            "AP_StopExplain) "
-                            "VALUES (?, ?, ?, ?, ?, ?, '', '')"),
+                for (int k = historyCount(AwardKind); k > 0; --k, ++historyAdded)
+                    run(award,
                         {id, g.n(3) ? QStringLiteral("奖励") : QStringLiteral("惩罚"), dept.name,
                          second, dateText(g.date(2010, 2026)), QStringLiteral("年度考核")});
-                if (g.n(5) == 0)
-                    db->exec(
-                        QStringLiteral(
-                            "INSERT INTO Cultivate (Cultivate_EmployeeID, Cultivate_Speciality, "
-                            "Cultivate_Mode, Cultivate_StartDate, Cultivate_StopDate, "
-                            "Cultivate_Corp, "
-                            "Cultivate_Outlay, Cultivate_Result) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                for (int k = historyCount(CultivateKind); k > 0; --k, ++historyAdded)
+                    run(cultivate,
                         {id, g.pick(kCourse), QStringLiteral("脱产"), dateText(g.date(2012, 2026)),
                          dateText(g.date(2012, 2026)), QStringLiteral("市职业培训中心"),
                          QString::number(500 + g.n(5000)), QStringLiteral("合格")});
-                if (g.n(8) == 0) {
+                for (int k = historyCount(MoveKind); k > 0; --k, ++historyAdded) {
                     const First& to = firsts[g.n(int(firsts.size()))];
-                    db->exec(QStringLiteral(
-                                 "INSERT INTO MoveTo (MT_EmployeeID, MT_Date, MT_OldFirstDept, "
-                                 "MT_OldSecondDept, MT_NewFirstDept, MT_NewSecondDept, MT_OldPay, "
-                                 "MT_NewPay, MT_Explain) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             {id, dateText(g.date(2010, 2026)), to.name, QStringLiteral("无"),
-                              dept.name, second, QString::number(3000 + g.n(5000)),
-                              QString::number(3000 + g.n(8000)), QStringLiteral("工作需要")});
+                    run(move, {id, dateText(g.date(2010, 2026)), to.name, QStringLiteral("无"),
+                               dept.name, second, QString::number(3000 + g.n(5000)),
+                               QString::number(3000 + g.n(8000)), QStringLiteral("工作需要")});
                 }
-                if (g.n(3) == 0)
-                    db->exec(QStringLiteral(
-                                 "INSERT INTO WorkStoy (WS_EmployeeID, WS_StartDate, WS_StopDate, "
-                                 "WS_Corp, WS_Dept, WS_Role) VALUES (?, ?, ?, ?, ?, ?)"),
-                             {id, dateText(start.addYears(-3)), dateText(start), g.pick(kCorp),
-                              QStringLiteral("业务部"), g.pick(kDuty)});
+                for (int k = historyCount(WorkKind); k > 0; --k, ++historyAdded)
+                    run(work, {id, dateText(start.addYears(-3)), dateText(start), g.pick(kCorp),
+                               QStringLiteral("业务部"), g.pick(kDuty)});
+                if (!steps.advance(i))
+                    return false;
             }
+            return true;
         });
     } catch (const store::DbError& e) {
-        std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+        std::fprintf(stderr, "qinghe_gen: %s\n", qPrintable(e.text()));
         return 1;
     }
-    std::printf("added %d departments and %d employees to %s in %lld ms\n", deptCount, employees,
-                qPrintable(path), static_cast<long long>(timer.elapsed()));
+    if (!whole) {
+        // Nothing of the run was kept; a database this run created goes too.
+        if (created)
+            removeDatabaseFile(path);
+        std::fprintf(stderr, "qinghe_gen: interrupted; %s is as it was before the run\n",
+                     qPrintable(path));
+        return 128 + TerminalProgress::stopSignal();
+    }
+    std::printf("added %d departments, %lld employees and %lld history records to %s in %.1f s\n",
+                deptsAdded, static_cast<long long>(employees), static_cast<long long>(historyAdded),
+                qPrintable(path), timer.elapsed() / 1000.0);
     return 0;
 }

@@ -1,4 +1,5 @@
 // Export writers, the naming rule, the model adapter and the field choice texts.
+#include "ScriptedProgress.h"
 #include "TestDatabase.h"
 #include "output/ExportGrid.h"
 #include "output/FieldChoice.h"
@@ -8,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QStandardItemModel>
@@ -304,6 +306,80 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("a\r\n1\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
+    }
+
+    void stoppedExportLeavesNoFile_data() {
+        QTest::addColumn<int>("format");
+        for (Format f : {Format::Text, Format::Csv, Format::Html, Format::Rtf, Format::Xls})
+            QTest::newRow(qPrintable(extension(f))) << int(f);
+    }
+
+    void stoppedExportLeavesNoFile() {
+        QFETCH(int, format);
+        // Rows of 1 KB: the stop comes after more than one block has gone to the
+        // temporary file.
+        qsizetype rowsRead = 0; // the furthest row read
+        Grid g = makeGrid({{"a", FieldType::Text}, {"n", FieldType::Integer}}, {});
+        g.rowCount = 3000;
+        g.readRow = [&rowsRead](qsizetype r, QList<Cell>& cells) {
+            rowsRead = qMax(rowsRead, r + 1);
+            cells[0] = text(QString(1000, QChar(char16_t(u'a' + r % 26))));
+            cells[1] = number(qint64(r));
+        };
+        QTemporaryDir dir;
+        const QString existing = dir.filePath("old." + extension(Format(format)));
+        const QString fresh = dir.filePath("new." + extension(Format(format)));
+        QFile old(existing);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the previous export");
+        old.close();
+
+        ScriptedProgress progress;
+        progress.stopAfter = 2500;
+        for (const QString& path : {existing, fresh}) {
+            rowsRead = 0;
+            ProgressRun run("导出", "行", g.rowCount);
+            QVERIFY(!writeGridFile(path, g, Format(format), &run));
+            QCOMPARE(progress.runs.last().done, 2500); // stopped at once
+            QCOMPARE(rowsRead, 2500);
+        }
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("the previous export"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(existing).fileName()});
+
+        // Not stopped: every record is reported and the bytes are those written
+        // without progress.
+        progress.stopAfter = -1;
+        {
+            ProgressRun run("导出", "行", g.rowCount);
+            QVERIFY(writeGridFile(fresh, g, Format(format), &run));
+        }
+        QCOMPARE(progress.runs.last().done, 3000);
+        QVERIFY(progress.runs.last().ended);
+        QFile result(fresh);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), written(g, Format(format)));
+    }
+
+    void xlsRefusalSaysWhatToChooseInstead() {
+        Grid g = makeGrid({{"a", FieldType::Text}}, {});
+        g.rowCount = 65534;
+        QVERIFY(formatRefusal(g, Format::Xls).isEmpty());
+        g.rowCount = 1000000;
+        QVERIFY(formatRefusal(g, Format::Text).isEmpty());
+        QCOMPARE(formatRefusal(g, Format::Xls),
+                 QStringLiteral("这个列表有1,000,000行记录，XLS电子表格文件最多容纳65,534行记录"
+                                "（另有标题行和表尾行），不能导出为XLS文件。"
+                                "请改选文本文件（*.txt）或CSV文件（*.csv）。"));
+        QVERIFY(formatRefusal(g, Format::Xls, false)
+                    .endsWith(QStringLiteral("不能导出为XLS文件。请改为导出文本文件（*.txt）。")));
+        g.rowCount = 1;
+        g.columns = QList<GridColumn>(257, {"a", FieldType::Text});
+        QCOMPARE(formatRefusal(g, Format::Xls),
+                 QStringLiteral("这个列表有257列，XLS电子表格文件最多容纳256列，不能导出为XLS文件。"
+                                "请改选文本文件（*.txt）或CSV文件（*.csv）。"));
     }
 
     void unwritableFileReportsTheSystemMessage() {

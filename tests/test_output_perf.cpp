@@ -1,7 +1,9 @@
 // Export speed on a large employee list. Runs only when QINGHE_EXPORT_PERF names
 // a database file (e.g. one filled by bench/qinghe_gen --employees 100000);
-// prints the time and size per format and checks each stays under 2 seconds.
+// prints the time and size per format, without and with the progress dialog, and
+// checks each stays under 2 seconds per 100,000 rows.
 // Measure with an optimised build (Release or RelWithDebInfo, as `make` builds).
+#include "common/ProgressDialog.h"
 #include "output/ExportGrid.h"
 #include "output/GridExport.h"
 #include "output/RecordGrid.h"
@@ -22,12 +24,21 @@ private slots:
     void exportEveryFormat_data() {
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("maxRows"); // 0: the whole list
-        QTest::newRow("text") << int(Format::Text) << 0;
-        QTest::newRow("csv") << int(Format::Csv) << 0;
-        QTest::newRow("html") << int(Format::Html) << 0;
-        QTest::newRow("rtf") << int(Format::Rtf) << 0;
-        // A worksheet holds 65536 rows: titles, records, footer.
-        QTest::newRow("xls") << int(Format::Xls) << 65534;
+        QTest::addColumn<bool>("dialog");
+        for (bool dialog : {false, true}) {
+            const char* with = dialog ? " with dialog" : "";
+            QTest::newRow(qPrintable(QString("text%1").arg(with)))
+                << int(Format::Text) << 0 << dialog;
+            QTest::newRow(qPrintable(QString("csv%1").arg(with)))
+                << int(Format::Csv) << 0 << dialog;
+            QTest::newRow(qPrintable(QString("html%1").arg(with)))
+                << int(Format::Html) << 0 << dialog;
+            QTest::newRow(qPrintable(QString("rtf%1").arg(with)))
+                << int(Format::Rtf) << 0 << dialog;
+            // A worksheet holds 65536 rows: titles, records, footer.
+            QTest::newRow(qPrintable(QString("xls%1").arg(with)))
+                << int(Format::Xls) << 65534 << dialog;
+        }
     }
 
     void exportEveryFormat() {
@@ -36,6 +47,7 @@ private slots:
             QSKIP("set QINGHE_EXPORT_PERF to a database file to measure");
         QFETCH(int, format);
         QFETCH(int, maxRows);
+        QFETCH(bool, dialog);
         auto db = store::Database::open(dbPath);
         store::EmployeeListModel model(*db);
         store::RecordQuery query;
@@ -45,21 +57,28 @@ private slots:
         QTableView grid;
         grid.setObjectName(QStringLiteral("DBGridEhEmployee"));
         grid.setModel(&model);
+        grid.show(); // the dialog over a window that repaints, as in the program
 
         QTemporaryDir dir;
         const QString path = dir.filePath("out." + output::extension(Format(format)));
+        QtProgress shown;
         QElapsedTimer timer;
         timer.start();
-        // As the main window's commands read the list.
-        output::writeGridFile(
-            path,
-            output::gridFromRecordList(model, output::visibleColumns(grid), grid.objectName()),
-            Format(format));
+        {
+            // As the main window's commands read the list; the dialog as they show it.
+            ProgressRun run("正在导出到 " + QFileInfo(path).fileName(), "行", model.rowCount(),
+                            &grid, dialog ? static_cast<Progress&>(shown) : Progress::current());
+            QVERIFY(output::writeGridFile(
+                path,
+                output::gridFromRecordList(model, output::visibleColumns(grid), grid.objectName()),
+                Format(format), &run));
+        }
         const qint64 ms = timer.elapsed();
-        qInfo("%s: %d rows x %d columns in %lld ms, %lld bytes",
-              qPrintable(output::extension(Format(format))), model.rowCount(), model.columnCount(),
-              ms, QFileInfo(path).size());
-        QVERIFY2(ms < 2000, qPrintable(QString::number(ms) + " ms"));
+        qInfo("%s%s: %d rows x %d columns in %lld ms, %lld bytes",
+              qPrintable(output::extension(Format(format))), dialog ? " with dialog" : "",
+              model.rowCount(), model.columnCount(), ms, QFileInfo(path).size());
+        const qint64 limit = qMax<qint64>(2000, 2000LL * model.rowCount() / 100000);
+        QVERIFY2(ms < limit, qPrintable(QString::number(ms) + " ms"));
     }
 };
 

@@ -1,7 +1,9 @@
 // The grid export routine, the main window's export commands, the output-choice
 // dialog and the export field window.
+#include "ScriptedProgress.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
+#include "common/ProgressDialog.h"
 #include "output/GridExport.h"
 #include "output/RecordGrid.h"
 #include "output/UOutFieldSet.h"
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -58,6 +61,52 @@ struct Fixture {
 void insertEmployee(store::Database& db, const QString& id, const QString& name) {
     db.exec("INSERT INTO employee (employee_id, employee_name) VALUES (?, ?)", {id, name});
 }
+
+void insertEmployees(store::Database& db, int count) {
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+            "INSERT INTO employee (employee_id, employee_name, employee_sex) "
+            "SELECT printf('%06d', i), '职工' || i, '男' FROM n",
+            {count});
+}
+
+// A large employee list in the main window's grid.
+struct LongList {
+    TestDatabase t;
+    store::EmployeeListModel model{t.db()};
+    QTableView grid;
+    explicit LongList(int employees) {
+        insertEmployees(t.db(), employees);
+        grid.setObjectName("DBGridEhEmployee");
+        grid.setModel(&model);
+        model.open(store::RecordQuery::all());
+    }
+    // The grid export or one of the main window's three commands; the file
+    // type index of the shared dialog follows the format.
+    bool exportAs(const QString& command, Format format) {
+        return command == "grid" ? output::exportGrid(nullptr, &grid)
+                                 : output::exportMainList(nullptr, &grid, format);
+    }
+};
+
+// The program's progress dialog, showing at once, noting what it showed.
+class WatchedProgress : public QtProgress {
+public:
+    WatchedProgress() : QtProgress(0) { Progress::install(this); }
+    ~WatchedProgress() override { Progress::install(nullptr); }
+    QStringList counts; // the count line each time it was seen
+    bool modal = false;
+
+protected:
+    bool reached(qint64 done) override {
+        const bool go = QtProgress::reached(done);
+        if (dialog() && dialog()->isVisible()) {
+            modal = dialog()->isModal();
+            if (counts.isEmpty() || counts.last() != dialog()->ProgressCount->text())
+                counts << dialog()->ProgressCount->text();
+        }
+        return go;
+    }
+};
 
 } // namespace
 
@@ -271,6 +320,107 @@ private slots:
         QCOMPARE(cells[0].text, QStringLiteral("丙"));
         after.readRow(1, cells);
         QVERIFY(cells[0].null && cells[0].text.isEmpty());
+    }
+
+    void stoppedExportShowsNothingAndKeepsTheOldFile_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("grid export, text") << "grid" << int(Format::Text) << "list.txt";
+        QTest::newRow("grid export, RTF") << "grid" << int(Format::Rtf) << "list.rtf";
+        QTest::newRow("main list, spreadsheet") << "main" << int(Format::Xls) << "list.xls";
+        QTest::newRow("main list, web page") << "main" << int(Format::Html) << "list.htm";
+        QTest::newRow("main list, text") << "main" << int(Format::Text) << "list.txt";
+    }
+
+    void stoppedExportShowsNothingAndKeepsTheOldFile() {
+        QFETCH(QString, command);
+        QFETCH(int, format);
+        QFETCH(QString, name);
+        ScriptedPrompts prompts;
+        ScriptedProgress progress;
+        progress.stopAfter = 20000;
+        LongList list(30000);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+        old.close();
+
+        prompts.fileAnswers.enqueue({path, format - 1});
+        QVERIFY(!list.exportAs(command, Format(format)));
+        QVERIFY(prompts.log.isEmpty()); // nothing further shown
+        QCOMPARE(contents(path), QByteArray("kept"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].text, "正在导出到 " + name);
+        QCOMPARE(progress.runs[0].unit, QStringLiteral("行"));
+        QCOMPARE(progress.runs[0].total, 30000);
+        QCOMPARE(progress.runs[0].done, 20000);
+        QVERIFY(progress.runs[0].ended);
+    }
+
+    void exportWithTheDialogWritesTheSameBytes_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("format");
+        QTest::newRow("grid export, CSV") << "grid" << int(Format::Csv);
+        QTest::newRow("main list, web page") << "main" << int(Format::Html);
+        QTest::newRow("main list, spreadsheet") << "main" << int(Format::Xls);
+    }
+
+    void exportWithTheDialogWritesTheSameBytes() {
+        QFETCH(QString, command);
+        QFETCH(int, format);
+        ScriptedPrompts prompts;
+        LongList list(20000);
+        QTemporaryDir dir;
+        const QString ext = output::extension(Format(format));
+        prompts.fileAnswers.enqueue({dir.filePath("plain." + ext), format - 1});
+        QVERIFY(list.exportAs(command, Format(format)));
+
+        WatchedProgress progress;
+        prompts.fileAnswers.enqueue({dir.filePath("dialog." + ext), format - 1});
+        QVERIFY(list.exportAs(command, Format(format)));
+        QVERIFY(prompts.log.isEmpty());
+        QVERIFY(progress.counts.size() >= 1);
+        QVERIFY(progress.modal);
+        QVERIFY2(progress.counts.last().endsWith(" / 20,000 行"),
+                 qPrintable(progress.counts.last()));
+        QVERIFY(!progress.dialog()); // gone when the export is done
+        const QByteArray plain = contents(dir.filePath("plain." + ext));
+        QVERIFY(plain.size() > 20000 * 10);
+        QCOMPARE(contents(dir.filePath("dialog." + ext)), plain);
+    }
+
+    void spreadsheetRefusesALongListBeforeWriting_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("asksForAName");
+        QTest::addColumn<QString>("instead");
+        QTest::newRow("grid export")
+            << "grid" << true << "请改选文本文件（*.txt）或CSV文件（*.csv）。";
+        // The main window's command refuses before its save dialog and offers no CSV.
+        QTest::newRow("main list") << "main" << false << "请改为导出文本文件（*.txt）。";
+    }
+
+    void spreadsheetRefusesALongListBeforeWriting() {
+        QFETCH(QString, command);
+        QFETCH(bool, asksForAName);
+        QFETCH(QString, instead);
+        ScriptedPrompts prompts;
+        ScriptedProgress progress;
+        LongList list(65535);
+        QTemporaryDir dir;
+        if (asksForAName)
+            prompts.fileAnswers.enqueue({dir.filePath("big"), int(Format::Xls) - 1});
+        QVERIFY(!list.exportAs(command, Format::Xls));
+        QCOMPARE(prompts.log,
+                 QStringList{"这个列表有65,535行记录，XLS电子表格文件最多容纳65,534行记录"
+                             "（另有标题行和表尾行），不能导出为XLS文件。" +
+                             instead});
+        QCOMPARE(prompts.fileRequests.size(), asksForAName ? 1 : 0);
+        QVERIFY(progress.runs.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void outputChoiceAnswers_data() {

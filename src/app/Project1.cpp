@@ -2,7 +2,9 @@
 // message loop runs until it closes.
 #include "app/Application.h"
 #include "app/QtPrompts.h"
+#include "app/ScreenFill.h"
 #include "app/Umain.h"
+#include "common/ProgressDialog.h"
 
 #include <QFont>
 
@@ -14,10 +16,12 @@ int main(int argc, char** argv) {
 
     QtPrompts prompts;
     Prompts::install(&prompts);
+    QtProgress progress;
+    Progress::install(&progress);
 
     TForm_Main main;
     if (!main.Create())
         return 0;
-    main.showMaximized();
+    showMaximizedFillingScreen(main);
     return app.exec();
 }

@@ -40,22 +40,25 @@ private:
 
 } // namespace
 
-void writeDelimited(Sink& sink, const Grid& grid, Format format) {
+bool writeDelimited(Sink& sink, const Grid& grid, Format format, ProgressRun* progress) {
     DelimitedLine line(sink, format == Format::Csv);
     line.begin(true);
     for (const GridColumn& c : grid.columns)
         line.cell(c.title);
-    forEachRecord(grid, [&](const QList<Cell>& cells) {
+    const bool whole = forEachRecord(grid, progress, [&](const QList<Cell>& cells) {
         line.begin(false);
         for (const Cell& c : cells)
             line.cell(c.text);
         sink.maybeFlush();
     });
+    if (!whole)
+        return false;
     for (int f = 0; f < grid.footerLines; ++f) {
         line.begin(false);
         for (qsizetype c = 0; c < grid.columns.size(); ++c)
             line.cell({});
     }
+    return true;
 }
 
 } // namespace output::detail

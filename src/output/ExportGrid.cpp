@@ -117,28 +117,38 @@ QString exportFileName(const QString& chosen, Format format) {
     return chosen + QLatin1Char('.') + ext;
 }
 
-void writeGrid(QIODevice& out, const Grid& grid, Format format) {
+QString formatRefusal(const Grid& grid, Format format, bool csvOffered) {
+    if (format != Format::Xls)
+        return {};
+    return detail::xlsRefusal(grid, csvOffered);
+}
+
+bool writeGrid(QIODevice& out, const Grid& grid, Format format, ProgressRun* progress) {
     detail::Sink sink(out);
+    bool whole = true;
     switch (format) {
     case Format::Text:
     case Format::Csv:
-        detail::writeDelimited(sink, grid, format);
+        whole = detail::writeDelimited(sink, grid, format, progress);
         break;
     case Format::Html:
-        detail::writeHtml(sink, grid);
+        whole = detail::writeHtml(sink, grid, progress);
         break;
     case Format::Rtf:
-        detail::writeRtf(sink, grid);
+        whole = detail::writeRtf(sink, grid, progress);
         break;
     case Format::Xls:
         detail::checkXlsFits(grid);
-        detail::writeXls(sink, grid);
+        whole = detail::writeXls(sink, grid, progress);
         break;
     }
+    if (!whole)
+        return false;
     sink.flush();
+    return true;
 }
 
-void writeGridFile(const QString& path, const Grid& grid, Format format) {
+bool writeGridFile(const QString& path, const Grid& grid, Format format, ProgressRun* progress) {
     if (format == Format::Xls)
         detail::checkXlsFits(grid);
     const auto failed = [&](const QString& why) {
@@ -147,16 +157,22 @@ void writeGridFile(const QString& path, const Grid& grid, Format format) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failed(file.errorString());
+    bool whole;
     try {
-        writeGrid(file, grid, format);
+        whole = writeGrid(file, grid, format, progress);
     } catch (const ExportError& e) {
         file.cancelWriting();
         throw failed(e.message());
     }
     // Anything else thrown while reading the rows leaves through QSaveFile's
-    // destructor, which discards the temporary file.
+    // destructor, which discards the temporary file; so does a stop.
+    if (!whole) {
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit())
         throw failed(file.errorString());
+    return true;
 }
 
 } // namespace output

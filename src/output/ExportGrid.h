@@ -9,6 +9,7 @@
 #include <functional>
 
 class QIODevice;
+class ProgressRun;
 
 // Writing a list to a file in one of the five export formats. A grid hands over
 // what it shows: its visible columns with their titles and field types, and a
@@ -76,13 +77,23 @@ QStringList sharedDialogFilters();
 // letter case). Only those three characters are compared, so "mytxt" stays as it is.
 QString exportFileName(const QString& chosen, Format format);
 
-// Writes the title row, every record and the footer rows. Throws ExportError
-// when the device fails or the grid does not fit the format.
-void writeGrid(QIODevice& out, const Grid& grid, Format format);
+// Why a grid cannot be written in a format, for the operator; empty when it
+// can. A worksheet holds 65,536 rows (titles and footer included) and 256
+// columns; the text names the other formats to choose instead, which are
+// those the calling window offers (the main window has no CSV).
+QString formatRefusal(const Grid& grid, Format format, bool csvOffered = true);
+
+// Writes the title row, every record and the footer rows, telling progress
+// (may be null) the records written. False when progress asked to stop; the
+// device then holds part of the file. Throws ExportError when the device fails
+// or the grid does not fit the format.
+bool writeGrid(QIODevice& out, const Grid& grid, Format format, ProgressRun* progress = nullptr);
 
 // Writes into a temporary file beside path and renames it into place, so a
-// failure leaves an existing file untouched and no partial file behind.
-// Throws ExportError with the system's message.
-void writeGridFile(const QString& path, const Grid& grid, Format format);
+// failure or a stop leaves an existing file untouched and no partial file
+// behind. False when progress asked to stop. Throws ExportError with the
+// system's message, and before anything is written when the grid does not fit.
+bool writeGridFile(const QString& path, const Grid& grid, Format format,
+                   ProgressRun* progress = nullptr);
 
 } // namespace output

@@ -1,5 +1,6 @@
 #include "output/GridExport.h"
 
+#include "common/Progress.h"
 #include "common/Prompts.h"
 #include "output/ModelGrid.h"
 #include "output/RecordGrid.h"
@@ -19,10 +20,12 @@ int g_sharedType = 1;
 
 const QString SaveCaption = QStringLiteral("另存为");
 
+// Writes the file with the progress dialog; a stop shows nothing further.
 bool writeReporting(QWidget* parent, const QString& path, const Grid& grid, Format format) {
     try {
-        writeGridFile(path, grid, format);
-        return true;
+        ProgressRun progress(QStringLiteral("正在导出到 %1").arg(QFileInfo(path).fileName()),
+                             QStringLiteral("行"), grid.rowCount, parent);
+        return writeGridFile(path, grid, format, &progress);
     } catch (const ExportError& e) {
         Prompts::current().error(e.message(), parent);
         return false;
@@ -89,7 +92,13 @@ bool exportGrid(QWidget* parent, QTableView* grid) {
     Format format;
     if (!formatOfIndex(g_sharedType, &format))
         return false;
-    return writeReporting(parent, exportFileName(choice.path, format), gridFromView(*grid), format);
+    const Grid rows = gridFromView(*grid);
+    const QString refusal = formatRefusal(rows, format);
+    if (!refusal.isEmpty()) {
+        prompts.message(refusal, parent);
+        return false;
+    }
+    return writeReporting(parent, exportFileName(choice.path, format), rows, format);
 }
 
 bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
@@ -112,6 +121,13 @@ bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
         prompts.message(QStringLiteral("当前没有记录"), parent);
         return false;
     }
+    // A list too long for the format is refused before a file name is asked for.
+    const Grid rows = gridFromView(*grid);
+    const QString refusal = formatRefusal(rows, format, false);
+    if (!refusal.isEmpty()) {
+        prompts.message(refusal, parent);
+        return false;
+    }
     const Prompts::FileChoice choice = prompts.saveFile(SaveCaption, {filter}, {}, 0, parent);
     if (choice.path.isEmpty())
         return false;
@@ -119,7 +135,7 @@ bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
     QString path = choice.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + extension(format);
-    return writeReporting(parent, path, gridFromView(*grid), format);
+    return writeReporting(parent, path, rows, format);
 }
 
 } // namespace output

@@ -11,14 +11,18 @@ namespace output {
 // list message, the shared save dialog (five file types, the type chosen last
 // preselected, name "file1"), the naming rule and the file. The grid's visible
 // columns in on-screen order and every row of its model are written; the grid's
-// objectName names a web page. True when a file was written.
+// objectName names a web page. A list too long for the chosen format is
+// refused with a message. Long work shows the progress dialog; stopping it
+// leaves no file and an existing one untouched, and shows nothing further.
+// True when a file was written.
 bool exportGrid(QWidget* parent, QTableView* grid);
 
 // The main window's three fixed-format commands on the employee grid
 // (Format::Xls, Format::Html or Format::Text): "当前没有记录" on an empty list,
 // a save dialog offering only that type, the type's extension added to a name
-// that has none. Every row of the list is written in the list's order. True when
-// a file was written.
+// that has none. Every row of the list is written in the list's order; a list
+// too long for the spreadsheet is refused before the save dialog. Progress and
+// stopping as in exportGrid. True when a file was written.
 bool exportMainList(QWidget* parent, QTableView* grid, Format format);
 
 // The file type the shared save dialog preselects, 1..5; it follows the type

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/GbkEncoder.h"
+#include "common/Progress.h"
 #include "output/ExportGrid.h"
 
 #include <QByteArray>
@@ -43,24 +44,32 @@ private:
     GbkEncoder m_encoder;
 };
 
-// Walks the records of a grid, reusing one row of cells.
-template <typename Fn> void forEachRecord(const Grid& grid, Fn&& fn) {
+// Walks the records of a grid, reusing one row of cells, and tells progress
+// (may be null) after each. False when progress asked to stop.
+template <typename Fn> bool forEachRecord(const Grid& grid, ProgressRun* progress, Fn&& fn) {
     QList<Cell> cells(grid.columns.size());
     for (qsizetype r = 0; r < grid.rowCount; ++r) {
         grid.readRow(r, cells);
         fn(cells);
+        if (progress && !progress->advance(r + 1))
+            return false;
     }
+    return true;
 }
 
 // Length of the longest prefix of GbkEncoder bytes, at most max bytes, that ends
 // on a character boundary.
 qsizetype gb18030Prefix(QByteArrayView bytes, qsizetype max);
 
-void writeDelimited(Sink& sink, const Grid& grid, Format format); // Text or Csv
-void writeHtml(Sink& sink, const Grid& grid);
-void writeRtf(Sink& sink, const Grid& grid);
-void writeXls(Sink& sink, const Grid& grid);
-// Throws ExportError when the grid does not fit the spreadsheet format.
+// Each writer returns false when progress asked to stop half-way.
+bool writeDelimited(Sink& sink, const Grid& grid, Format format,
+                    ProgressRun* progress); // Text or Csv
+bool writeHtml(Sink& sink, const Grid& grid, ProgressRun* progress);
+bool writeRtf(Sink& sink, const Grid& grid, ProgressRun* progress);
+bool writeXls(Sink& sink, const Grid& grid, ProgressRun* progress);
+// Why the grid does not fit the spreadsheet format; empty when it fits.
+QString xlsRefusal(const Grid& grid, bool csvOffered);
+// Throws ExportError with xlsRefusal() when the grid does not fit.
 void checkXlsFits(const Grid& grid);
 
 } // namespace output::detail

@@ -55,7 +55,7 @@ bool isNumber(FieldType type) {
 
 } // namespace
 
-void writeHtml(Sink& sink, const Grid& grid) {
+bool writeHtml(Sink& sink, const Grid& grid, ProgressRun* progress) {
     sink.raw(QByteArrayView("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2 Final//EN\">\r\n"
                             "<HTML>\r\n<HEAD>\r\n"
                             "<META HTTP-EQUIV=\"Content-Type\" "
@@ -74,7 +74,7 @@ void writeHtml(Sink& sink, const Grid& grid) {
     QList<QByteArray> openCell;
     for (const GridColumn& c : grid.columns)
         openCell << QByteArray(isNumber(c.type) ? "<TD NOWRAP ALIGN=RIGHT>" : "<TD NOWRAP>");
-    forEachRecord(grid, [&](const QList<Cell>& cells) {
+    const bool whole = forEachRecord(grid, progress, [&](const QList<Cell>& cells) {
         sink.raw(QByteArrayView("<TR>"));
         for (qsizetype c = 0; c < cells.size(); ++c) {
             sink.raw(openCell[c]);
@@ -84,6 +84,8 @@ void writeHtml(Sink& sink, const Grid& grid) {
         sink.raw(QByteArrayView("</TR>\r\n"));
         sink.maybeFlush();
     });
+    if (!whole)
+        return false;
     for (int f = 0; f < grid.footerLines; ++f) {
         sink.raw(QByteArrayView("<TR BGCOLOR=\"#D4D0C8\">"));
         for (qsizetype c = 0; c < grid.columns.size(); ++c)
@@ -91,6 +93,7 @@ void writeHtml(Sink& sink, const Grid& grid) {
         sink.raw(QByteArrayView("</TR>\r\n"));
     }
     sink.raw(QByteArrayView("</TABLE>\r\n</BODY>\r\n</HTML>\r\n"));
+    return true;
 }
 
 } // namespace output::detail

@@ -188,7 +188,7 @@ QByteArray rowDefinition(const QList<int>& widths, bool shaded, bool top) {
 
 } // namespace
 
-void writeRtf(Sink& sink, const Grid& grid) {
+bool writeRtf(Sink& sink, const Grid& grid, ProgressRun* progress) {
     RtfText text(sink);
     sink.raw(QByteArrayView("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052\\uc1\r\n"
                             "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
@@ -217,7 +217,7 @@ void writeRtf(Sink& sink, const Grid& grid) {
         sink.raw(QByteArrayView("}\\cell "));
     }
     sink.raw(QByteArrayView("\\row\r\n"));
-    forEachRecord(grid, [&](const QList<Cell>& cells) {
+    const bool whole = forEachRecord(grid, progress, [&](const QList<Cell>& cells) {
         sink.raw(plainRow);
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (number[c])
@@ -228,6 +228,8 @@ void writeRtf(Sink& sink, const Grid& grid) {
         sink.raw(QByteArrayView("\\row\r\n"));
         sink.maybeFlush();
     });
+    if (!whole)
+        return false;
     for (int f = 0; f < grid.footerLines; ++f) {
         sink.raw(footerRow);
         for (qsizetype c = 0; c < grid.columns.size(); ++c)
@@ -235,6 +237,7 @@ void writeRtf(Sink& sink, const Grid& grid) {
         sink.raw(QByteArrayView("\\row\r\n"));
     }
     sink.raw(QByteArrayView("\\pard\\par\r\n}"));
+    return true;
 }
 
 } // namespace output::detail

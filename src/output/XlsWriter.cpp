@@ -3,6 +3,8 @@
 // texts; without it they assume their own default code page.
 #include "output/GridWriters.h"
 
+#include <QLocale>
+
 namespace output::detail {
 
 namespace {
@@ -100,17 +102,33 @@ private:
 
 } // namespace
 
-void checkXlsFits(const Grid& grid) {
-    const qint64 rows = 1 + qint64(grid.rowCount) + grid.footerLines;
-    if (rows > MaxRows || grid.columns.size() > MaxColumns)
-        throw ExportError(QStringLiteral("电子表格文件最多容纳%1行、%2列，这个列表有%3行、%4列。")
-                              .arg(MaxRows)
-                              .arg(MaxColumns)
-                              .arg(rows)
-                              .arg(grid.columns.size()));
+QString xlsRefusal(const Grid& grid, bool csvOffered) {
+    const QLocale locale(QLocale::Chinese, QLocale::China);
+    const QString instead = csvOffered
+                                ? QStringLiteral("请改选文本文件（*.txt）或CSV文件（*.csv）。")
+                                : QStringLiteral("请改为导出文本文件（*.txt）。");
+    // Besides the records a sheet holds the title row and the footer rows.
+    const qint64 maxRecords = MaxRows - 1 - grid.footerLines;
+    if (grid.rowCount > maxRecords)
+        return QStringLiteral("这个列表有%1行记录，XLS电子表格文件最多容纳%2行记录"
+                              "（另有标题行和表尾行），不能导出为XLS文件。")
+                   .arg(locale.toString(qint64(grid.rowCount)), locale.toString(maxRecords)) +
+               instead;
+    if (grid.columns.size() > MaxColumns)
+        return QStringLiteral("这个列表有%1列，XLS电子表格文件最多容纳%2列，不能导出为XLS文件。")
+                   .arg(grid.columns.size())
+                   .arg(MaxColumns) +
+               instead;
+    return {};
 }
 
-void writeXls(Sink& sink, const Grid& grid) {
+void checkXlsFits(const Grid& grid) {
+    const QString why = xlsRefusal(grid, true);
+    if (!why.isEmpty())
+        throw ExportError(why);
+}
+
+bool writeXls(Sink& sink, const Grid& grid, ProgressRun* progress) {
     Xls xls(sink);
     xls.header(RecBof, 8);
     sink.u16(0);      // version
@@ -123,18 +141,21 @@ void writeXls(Sink& sink, const Grid& grid) {
     quint16 row = 0;
     for (qsizetype c = 0; c < grid.columns.size(); ++c)
         xls.label(row, quint16(c), grid.columns[c].title);
-    forEachRecord(grid, [&](const QList<Cell>& cells) {
+    const bool whole = forEachRecord(grid, progress, [&](const QList<Cell>& cells) {
         ++row;
         for (qsizetype c = 0; c < cells.size(); ++c)
             xls.cell(row, quint16(c), grid.columns[c].type, cells[c]);
         sink.maybeFlush();
     });
+    if (!whole)
+        return false;
     for (int f = 0; f < grid.footerLines; ++f) {
         ++row;
         for (qsizetype c = 0; c < grid.columns.size(); ++c)
             xls.label(row, quint16(c), {});
     }
     xls.header(RecEof, 0);
+    return true;
 }
 
 } // namespace output::detail

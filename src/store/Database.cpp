@@ -66,7 +66,9 @@ void Database::create(const QString& path, const QString& adminPassword) {
     {
         Database created(path, name);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        // An absolute path never reads as an SQLite URI: "file:x?mode=memory" is
+        // a file of that name, not an in-memory database.
+        db.setDatabaseName(QFileInfo(path).absoluteFilePath());
         if (!db.open())
             throw DbError(errorText(db.lastError()));
         created.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -136,35 +138,50 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) const 
 }
 
 void Database::transaction(const std::function<void()>& work) {
+    tryTransaction([&] {
+        work();
+        return true;
+    });
+}
+
+bool Database::tryTransaction(const std::function<bool()>& work) {
     // Nested calls join the outer transaction.
     if (m_transactionDepth > 0) {
         ++m_transactionDepth;
+        bool whole = false;
         try {
-            work();
+            whole = work();
         } catch (...) {
             --m_transactionDepth;
             throw;
         }
         --m_transactionDepth;
-        return;
+        return whole;
     }
     QSqlDatabase db = connection();
     if (!db.transaction())
         throw DbError(errorText(db.lastError()));
     m_transactionDepth = 1;
+    bool whole = false;
     try {
-        work();
+        whole = work();
     } catch (...) {
         m_transactionDepth = 0;
         db.rollback();
         throw;
     }
     m_transactionDepth = 0;
+    if (!whole) {
+        if (!db.rollback())
+            throw DbError(errorText(db.lastError()));
+        return false;
+    }
     if (!db.commit()) {
         const QString text = errorText(db.lastError());
         db.rollback();
         throw DbError(text);
     }
+    return true;
 }
 
 } // namespace store

@@ -44,6 +44,11 @@ public:
     // Runs work in one transaction: committed when it returns, rolled back when it
     // throws (the exception is passed on).
     void transaction(const std::function<void()>& work);
+    // The same for work that can be stopped half-way (the operator cancelled):
+    // committed when work returns true, rolled back when it returns false or
+    // throws. Returns what work returned. Inside another transaction a false
+    // result rolls nothing back by itself; the caller passes it on.
+    bool tryTransaction(const std::function<bool()>& work);
 
     QSqlDatabase connection() const;
     // The database's own text of a failure.
