@@ -65,9 +65,9 @@ bool TerminalProgress::reached(qint64 done) {
 }
 
 void TerminalProgress::finished() {
-    if (m_tty)
-        print(m_done, true);
-    else if (m_total <= 0 || int(m_done * 10 / m_total) > m_tenthShown)
+    // A plain line for the end unless the last one printed says it already.
+    const bool shown = m_total > 0 ? int(m_done * 10 / m_total) <= m_tenthShown : m_done == 0;
+    if (m_tty || !shown)
         print(m_done, true);
     std::fflush(m_out);
 }
