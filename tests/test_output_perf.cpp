@@ -15,8 +15,45 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ctime>
 
 using output::Format;
+
+namespace {
+
+// The program's dialog, timing itself: the time spent in its updates (the
+// clock reads, the dialog repainting, the windows' events) is its whole cost
+// beyond one comparison per row. Both the wall clock (which on a busy machine
+// also counts waiting for the display server) and this thread's CPU time.
+class TimedProgress : public QtProgress {
+public:
+    qint64 insideNs = 0;
+    qint64 insideCpuNs = 0;
+    int calls = 0;
+
+protected:
+    bool reached(qint64 done) override {
+        timespec cpu0{}, cpu1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+        QElapsedTimer t;
+        t.start();
+        const bool go = QtProgress::reached(done);
+        insideNs += t.nsecsElapsed();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+        insideCpuNs += (cpu1.tv_sec - cpu0.tv_sec) * 1000000000LL + (cpu1.tv_nsec - cpu0.tv_nsec);
+        ++calls;
+        return go;
+    }
+};
+
+// CPU time of this process: steadier than the wall clock on a busy machine.
+qint64 cpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+} // namespace
 
 class TestOutputPerf : public QObject {
     Q_OBJECT
@@ -61,7 +98,8 @@ private slots:
 
         QTemporaryDir dir;
         const QString path = dir.filePath("out." + output::extension(Format(format)));
-        QtProgress shown;
+        TimedProgress shown;
+        const qint64 cpuBefore = cpuMs();
         QElapsedTimer timer;
         timer.start();
         {
@@ -74,9 +112,15 @@ private slots:
                 Format(format), &run));
         }
         const qint64 ms = timer.elapsed();
-        qInfo("%s%s: %d rows x %d columns in %lld ms, %lld bytes",
+        const qint64 cpu = cpuMs() - cpuBefore;
+        qInfo("%s%s: %d rows x %d columns in %lld ms (CPU %lld ms), %lld bytes",
               qPrintable(output::extension(Format(format))), dialog ? " with dialog" : "",
-              model.rowCount(), model.columnCount(), ms, QFileInfo(path).size());
+              model.rowCount(), model.columnCount(), ms, cpu, QFileInfo(path).size());
+        if (dialog)
+            qInfo("  the dialog's updates: %d calls, %.1f ms (%.2f %% of the export's time), "
+                  "CPU %.1f ms (%.2f %% of its CPU time)",
+                  shown.calls, shown.insideNs / 1e6, shown.insideNs / 1e4 / double(ms),
+                  shown.insideCpuNs / 1e6, shown.insideCpuNs / 1e4 / double(qMax<qint64>(1, cpu)));
         const qint64 limit = qMax<qint64>(2000, 2000LL * model.rowCount() / 100000);
         QVERIFY2(ms < limit, qPrintable(QString::number(ms) + " ms"));
     }
