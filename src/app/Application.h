@@ -8,4 +8,8 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Loads Qt's Simplified-Chinese translations, so that the standard dialogs
+    // read 确定/是/否/保存/取消. False when the installed translations lack them.
+    static bool loadChineseTranslations();
 };

@@ -1,5 +1,6 @@
 #include "output/GridExport.h"
 
+#include "common/ErrorReport.h"
 #include "common/Prompts.h"
 #include "output/ModelGrid.h"
 #include "output/RecordGrid.h"
@@ -19,12 +20,18 @@ int g_sharedType = 1;
 
 const QString SaveCaption = QStringLiteral("另存为");
 
-bool writeReporting(QWidget* parent, const QString& path, const Grid& grid, Format format) {
+// A file that cannot be written is reported with its name and cause; a list that
+// cannot be read (a damaged database) goes to the general error report. Either way
+// no file is left behind.
+bool writeReporting(QWidget* parent, const QString& path, QTableView& view, Format format) {
     try {
-        writeGridFile(path, grid, format);
+        writeGridFile(path, gridFromView(view), format);
         return true;
     } catch (const ExportError& e) {
         Prompts::current().error(e.message(), parent);
+        return false;
+    } catch (...) {
+        reportCurrentException(parent);
         return false;
     }
 }
@@ -89,7 +96,7 @@ bool exportGrid(QWidget* parent, QTableView* grid) {
     Format format;
     if (!formatOfIndex(g_sharedType, &format))
         return false;
-    return writeReporting(parent, exportFileName(choice.path, format), gridFromView(*grid), format);
+    return writeReporting(parent, exportFileName(choice.path, format), *grid, format);
 }
 
 bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
@@ -119,7 +126,7 @@ bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
     QString path = choice.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + extension(format);
-    return writeReporting(parent, path, gridFromView(*grid), format);
+    return writeReporting(parent, path, *grid, format);
 }
 
 } // namespace output

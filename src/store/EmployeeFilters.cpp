@@ -27,6 +27,13 @@ RecordQuery workingInSecondDept(const QString& name) {
         .where(kType, Condition::NotEqual, kResigned);
 }
 
+RecordQuery workingInSecondDept(const QString& firstName, const QString& secondName) {
+    return RecordQuery()
+        .where(QStringLiteral("employee_firstdept"), Condition::Equal, firstName)
+        .where(QStringLiteral("employee_seconddept"), Condition::Equal, secondName)
+        .where(kType, Condition::NotEqual, kResigned);
+}
+
 RecordQuery byNumber(const QString& number) {
     return RecordQuery().where(QStringLiteral("employee_id"), Condition::Equal, number);
 }
