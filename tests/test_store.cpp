@@ -350,9 +350,18 @@ private slots:
         QFETCH(QString, read);
         TestDatabase t;
         ScriptedPrompts prompts;
+        // Several pages for every table, so that the rows before the damaged page
+        // read well and the failure comes in the middle of a loop.
         addEmployees(t.db(), 300);
-        store::DeptStore(t.db()).InsertDept(0, true, "财务部");
-        store::PrepSetStore(t.db()).add(0, "正式工");
+        t.db().transaction([&] {
+            for (int i = 0; i < 300; ++i) {
+                const QString name = QStringLiteral("名称%1").arg(i) + QString(40, 'x');
+                store::DeptStore(t.db()).InsertDept(0, true, name);
+                store::PrepSetStore(t.db()).add(0, name);
+                t.db().exec("INSERT INTO TabUser (User_Name, User_PassWord) VALUES (?, 'x')",
+                            {name});
+            }
+        });
         t.overwriteDataPage(table);
         const QString damaged = QStringLiteral("数据库文件已损坏");
         const QHash<QString, std::function<void(Database&)>> reads{
