@@ -21,12 +21,6 @@ RecordQuery workingInFirstDept(const QString& name) {
         .where(kType, Condition::NotEqual, kResigned);
 }
 
-RecordQuery workingInSecondDept(const QString& name) {
-    return RecordQuery()
-        .where(QStringLiteral("employee_seconddept"), Condition::Equal, name)
-        .where(kType, Condition::NotEqual, kResigned);
-}
-
 RecordQuery workingInSecondDept(const QString& firstName, const QString& secondName) {
     return RecordQuery()
         .where(QStringLiteral("employee_firstdept"), Condition::Equal, firstName)
