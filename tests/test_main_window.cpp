@@ -14,8 +14,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -761,8 +761,8 @@ private slots:
             return text.remove(QRegularExpression("\\(&[A-Za-z]\\)")).remove('&');
         };
         QMessageBox box(QMessageBox::Question, "t", "x",
-                        QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No |
-                            QMessageBox::Cancel | QMessageBox::Save);
+                        QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
+                            QMessageBox::Save);
         QStringList buttons;
         for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Save,
                        QMessageBox::Cancel})

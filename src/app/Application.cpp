@@ -10,7 +10,14 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("qinghe"));
     // No display name: the platform would append it to every window's caption,
     // and the main window's caption is the system name alone.
+    setFont(programFont());
     loadChineseTranslations();
+}
+
+QFont Application::programFont() {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(13);
+    return font;
 }
 
 bool Application::loadChineseTranslations() {

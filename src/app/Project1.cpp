@@ -4,13 +4,8 @@
 #include "app/QtPrompts.h"
 #include "app/Umain.h"
 
-#include <QFont>
-
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(13);
-    app.setFont(font);
 
     QtPrompts prompts;
     Prompts::install(&prompts);
