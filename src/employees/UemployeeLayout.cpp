@@ -144,9 +144,9 @@ void TForm_Employee::buildGroup2() {
     DateTime2 = datePicker(g, "DateTime2", QStringLiteral("参加工作日期："), 240, 14, 121);
     DateTime3 = datePicker(g, "DateTime3", QStringLiteral("入本单位日期："), 480, 14, 113);
     CEmployee_duty = combo(g, "CEmployee_duty", QStringLiteral("职务："), 184, 38, 73);
-    CEmployee_banktype = combo(g, "CEmployee_banktype", QStringLiteral("银行类型："), 320, 38, 89);
+    CEmployee_banktype = combo(g, "CEmployee_banktype", QStringLiteral("银行类型："), 320, 38, 97);
     // Room for a bank card number of 19 digits.
-    Edit4 = edit(g, "Edit4", QStringLiteral("银行账号："), 472, 38, 145);
+    Edit4 = edit(g, "Edit4", QStringLiteral("银行账号："), 480, 38, 137);
     Edit5 = edit(g, "Edit5", QStringLiteral("养老保险账号："), 256, 65, 129);
     Edit6 = edit(g, "Edit6", QStringLiteral("医疗保险账号："), 488, 65, 129);
     DateTime4 = datePicker(g, "DateTime4", QStringLiteral("合同开始日期："), 256, 95, 129);
