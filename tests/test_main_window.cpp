@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/IconList.h"
+#include "app/QtPrompts.h"
 #include "app/StatusLine.h"
 #include "app/UTransfer.h"
 #include "common/Clock.h"
@@ -12,6 +13,7 @@
 #include "store/EmployeeListModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -779,6 +781,29 @@ private slots:
         for (auto* b : save.findChild<QDialogButtonBox*>()->buttons())
             saveButtons << plain(b->text());
         QCOMPARE(saveButtons, (QStringList{"保存", "取消"}));
+    }
+
+    // A message box leaves room for its whole title beside the title bar's icon and
+    // buttons: a window manager cuts a title that does not fit ("青禾…理").
+    void messageBoxKeepsItsTitleWhole() {
+        QtPrompts boxes;
+        int width = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->done(0);
+            }
+        });
+        poll.start();
+        QTimer::singleShot(5000, [] { // never wait for ever
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        boxes.message("删除资料失败");
+        const int title = QFontMetrics(QApplication::font()).horizontalAdvance("青禾人事档案管理");
+        QVERIFY2(width >= title + 150, qPrintable(QString("%1 / %2").arg(width).arg(title)));
     }
 
     void uncaughtFailureReachesErrorReport() {
