@@ -392,6 +392,22 @@ private slots:
         QCOMPARE(cells[2].text, QString());
     }
 
+    // A query model stops at a failed read as at its end: the grid reports it.
+    void sqlModelReadFailureIsReported() {
+        TestDatabase t;
+        t.db().transaction([&] {
+            for (int i = 1; i <= 300; ++i)
+                t.db().exec("INSERT INTO employee (employee_id, employee_memo) VALUES (?, ?)",
+                            {QString::asprintf("%06d", i), QString(100, 'm')});
+        });
+        t.overwriteDataPage("employee");
+        QSqlQueryModel model;
+        QSqlQuery q(t.db().connection());
+        QVERIFY(q.exec("SELECT employee_id FROM employee ORDER BY rowid"));
+        model.setQuery(std::move(q));
+        QVERIFY_THROWS_EXCEPTION(store::DbError, gridFromModel(model, "g"));
+    }
+
     void fieldChoiceTexts_data() {
         QTest::addColumn<QList<int>>("ticked"); // 0-based positions
         QTest::addColumn<QString>("flags");
