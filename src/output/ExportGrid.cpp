@@ -173,7 +173,8 @@ void writeGridFile(const QString& path, const Grid& grid, Format format) {
     const auto failed = [&](const QString& why) {
         QString text = QStringLiteral("无法写入文件 %1：%2")
                            .arg(QDir::toNativeSeparators(path), writeFailureCause(path));
-        if (!why.isEmpty())
+        // The system's own text after it, unless it says nothing.
+        if (!why.isEmpty() && why != QLatin1String("Unknown error"))
             text += QStringLiteral("\n（") + why + QStringLiteral("）");
         return ExportError(text);
     };
