@@ -11,6 +11,7 @@
 #include "store/PrepSetStore.h"
 #include "store/RecordQuery.h"
 #include "store/RecordRowStream.h"
+#include "store/RecordStatistics.h"
 #include "store/Schema.h"
 #include "store/SystemSettings.h"
 #include "store/UserStore.h"
@@ -43,8 +44,9 @@ void addEmployees(Database& db, int count) {
     db.transaction([&] {
         for (int i = 1; i <= count; ++i)
             db.exec("INSERT INTO employee (employee_id, employee_name, employee_type, "
-                    "employee_memo) VALUES (?, ?, '正式工', ?)",
-                    {QString::asprintf("%06d", i), QString("员工%1").arg(i), QString(100, 'm')});
+                    "employee_memo, employee_firstdept) VALUES (?, ?, '正式工', ?, ?)",
+                    {QString::asprintf("%06d", i), QString("员工%1").arg(i), QString(100, 'm'),
+                     QStringLiteral("名称%1").arg(i % 300) + QString(40, 'x')});
     });
 }
 
@@ -344,6 +346,8 @@ private slots:
                                << "users";
         QTest::newRow("presets") << "PrepSet"
                                  << "presets";
+        QTest::newRow("head counts") << "ix_employee_dept"
+                                     << "headCounts";
     }
     void damagedPageIsReported() {
         QFETCH(QString, table);
@@ -380,6 +384,7 @@ private slots:
             {"firstLevel", [](Database& db) { store::DeptStore(db).FillFirstDeptList(); }},
             {"users", [](Database& db) { store::UserStore(db).names(); }},
             {"presets", [](Database& db) { store::PrepSetStore(db).names(0); }},
+            {"headCounts", [](Database& db) { store::RecordStatistics(db).headCounts(); }},
         };
         if (read == "list") {
             // The list reads page by page as a view asks and reports the failure

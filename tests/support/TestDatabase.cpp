@@ -52,8 +52,8 @@ int bigEndian(const QByteArray& bytes, qsizetype at, int size) {
 } // namespace
 
 void TestDatabase::overwriteDataPage(const QString& table) {
-    const int root = m_db->scalar("SELECT rootpage FROM sqlite_master WHERE type = 'table' "
-                                  "AND name = ? COLLATE NOCASE",
+    const int root = m_db->scalar("SELECT rootpage FROM sqlite_master WHERE type IN "
+                                  "('table', 'index') AND name = ? COLLATE NOCASE",
                                   {table})
                          .toInt();
     const int pageSize = m_db->scalar("PRAGMA page_size").toInt();
@@ -65,7 +65,8 @@ void TestDatabase::overwriteDataPage(const QString& table) {
     QVERIFY(file.seek(qint64(root - 1) * pageSize));
     const QByteArray page = file.read(pageSize);
     int target = root;
-    if (quint8(page[0]) == 0x05) { // an interior page: take a child from the middle
+    // An interior page of a table (5) or an index (2): take a child from the middle.
+    if (quint8(page[0]) == 0x05 || quint8(page[0]) == 0x02) {
         const int cells = bigEndian(page, 3, 2);
         const int cell = bigEndian(page, 12 + 2 * (cells / 2), 2);
         target = bigEndian(page, cell, 4);
