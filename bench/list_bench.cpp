@@ -59,12 +59,17 @@ int main(int argc, char** argv) {
     try {
         auto db = store::Database::open(QString::fromLocal8Bit(argv[1]));
         store::EmployeeListModel model(*db);
-        QString firstDept, secondDept;
-        for (const store::Dept& d : store::DeptStore(*db).all()) {
+        QString firstDept, secondDept, secondParent;
+        const QVector<store::Dept> depts = store::DeptStore(*db).all();
+        for (const store::Dept& d : depts) {
             if (d.firstLevel && firstDept.isEmpty())
                 firstDept = d.name;
-            if (!d.firstLevel && secondDept.isEmpty())
+            if (!d.firstLevel && secondDept.isEmpty()) {
                 secondDept = d.name;
+                for (const store::Dept& p : depts)
+                    if (p.id == d.upId)
+                        secondParent = p.name;
+            }
         }
         // Opening a list and reading the rows a screen shows (40), as the grid does.
         auto show = [&](const store::RecordQuery& q) {
@@ -84,7 +89,7 @@ int main(int argc, char** argv) {
             {"all employees", store::filters::all()},
             {"company (working)", store::filters::working()},
             {"first-level department", store::filters::workingInFirstDept(firstDept)},
-            {"second-level department", store::filters::workingInSecondDept(secondDept)},
+            {"second-level department", store::filters::workingInSecondDept(secondParent, secondDept)},
             {"search by number", store::filters::byNumber(QStringLiteral("050000"))},
             {"search by name part", store::filters::byNameContaining(QStringLiteral("明"))},
             {"filter men", store::filters::bySex(QStringLiteral("男"))},

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-translations-l10n
   libqt6opengl6-dev libgl-dev libvulkan-dev
   libsqlite3-dev libsodium-dev
   fonts-noto-cjk tango-icon-theme xvfb xauth

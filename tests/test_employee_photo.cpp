@@ -2,6 +2,7 @@
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "employees/EmployeeDetail.h"
+#include "employees/EmployeePhoto.h"
 #include "employees/UViewEmployee.h"
 #include "employees/Uemployee.h"
 #include "store/Database.h"
@@ -145,9 +146,14 @@ private slots:
         TestDatabase t;
         ScriptedPrompts prompts;
         QTemporaryDir dir;
+        const auto photoIsNull = [&](const QString& id) {
+            return t.db()
+                .scalar("SELECT employee_photo IS NULL FROM employee WHERE employee_id = ?", {id})
+                .toBool();
+        };
         addEmployee(t.db(), prompts);
         QCOMPARE(stored(t.db()).photoType, QStringLiteral("NULL"));
-        QVERIFY(stored(t.db()).photo.isEmpty());
+        QVERIFY(photoIsNull("000001")); // not a zero-length value
 
         addEmployee(t.db(), prompts, writeFile(dir, "p.jpg", encoded(picture(20, 20), "JPG")));
         QVERIFY(!stored(t.db(), "000002").photo.isEmpty());
@@ -161,7 +167,7 @@ private slots:
         e.Button1->click();
         QCOMPARE(prompts.log, QStringList{"更新成功！"});
         QCOMPARE(stored(t.db(), "000002").photoType, QStringLiteral("NULL"));
-        QVERIFY(stored(t.db(), "000002").photo.isEmpty());
+        QVERIFY(photoIsNull("000002"));
     }
 
     void editKeepsAnUnchangedPhoto() {
@@ -231,6 +237,34 @@ private slots:
         QCOMPARE(prompts.fileRequests.size(), 1);
         QCOMPARE(prompts.log, QStringList());
         QCOMPARE(f.Edit15->text(), QStringLiteral("NULL"));
+    }
+
+    // The stored type decides how the bytes are read, in any letter case and
+    // with blanks around it; "jpeg" is read as "jpg".
+    void storedTypeReadsThePhoto_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("result");
+        const QByteArray jpeg = encoded(picture(20, 10), "JPG");
+        const QByteArray bmp = encoded(picture(20, 10), "BMP");
+        const int shown = int(EmployeePhoto::Stored::Shown);
+        QTest::newRow("jpg") << "jpg" << jpeg << shown;
+        QTest::newRow("JPEG with blanks") << " JPEG " << jpeg << shown;
+        QTest::newRow("Bmp") << "Bmp" << bmp << shown;
+        QTest::newRow("NULL") << "NULL" << jpeg << int(EmployeePhoto::Stored::None);
+        QTest::newRow("jpeg type, bitmap bytes")
+            << "jpeg" << bmp << int(EmployeePhoto::Stored::Undecodable);
+    }
+    void storedTypeReadsThePhoto() {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, result);
+        QImage image;
+        QCOMPARE(int(EmployeePhoto::decodeStored(bytes, type, &image)), result);
+        if (result == int(EmployeePhoto::Stored::Shown))
+            QCOMPARE(image.size(), QSize(20, 10));
+        else
+            QVERIFY(image.isNull());
     }
 
     void undecodableStoredPhotoOpensWithoutIt() {

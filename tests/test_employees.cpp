@@ -2,10 +2,12 @@
 #include "EmployeeFormFill.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
+#include "app/Application.h"
 #include "common/Clock.h"
 #include "employees/EmployeeNumber.h"
 #include "store/PrepSetStore.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -79,28 +81,65 @@ private slots:
         QCOMPARE(f.CEmployee_FirstDept->itemText(1), QStringLiteral("销售部"));
     }
 
-    // Every label shows its whole text, covers no control, and every control
-    // lies inside its group box.
+    // At the program's own font, in both modes: every label shows its whole text
+    // in the form's font, keeps clear of the frame and of every control, every
+    // control lies inside its group box, and a long value shows its beginning.
+    void labelsFitBesideTheirControls_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("add") << false;
+        QTest::newRow("edit, long values") << true;
+    }
     void labelsFitBesideTheirControls() {
+        QFETCH(bool, edit);
+        const QFont before = QApplication::font();
+        QApplication::setFont(Application::programFont());
         TestDatabase t;
         ScriptedPrompts prompts;
-        TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
+        const QString contract = QStringLiteral("以完成一定工作任务为期限");
+        store::PrepSetStore(t.db()).add(store::PrepSetStore::Contract, contract);
+        t.db().exec("INSERT INTO employee (employee_id, employee_name, employee_bargain, "
+                    "employee_city, employee_banknumber, employee_birthday, "
+                    "employee_startworkdate, employee_joindate, employee_bargainstart, "
+                    "employee_bargainstop) VALUES ('000001', '张三', ?, ?, ?, '1980-01-01', "
+                    "'2000-01-01', '2001-01-01', '2001-01-01', '2004-01-01')",
+                    {contract, QStringLiteral("内蒙古自治区呼和浩特市"),
+                     QStringLiteral("6222021234567890123")});
+        TForm_Employee f(t.db(), edit ? Mode::Edit : Mode::Add, "", "", "000001", nullptr);
         f.show();
+        const int formPixels = f.font().pixelSize();
+        QStringList problems;
         for (QGroupBox* g : {f.GroupBox1, f.GroupBox2, f.GroupBox3}) {
             const auto children = g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
             for (QWidget* w : children) {
-                QVERIFY2(g->rect().contains(w->geometry()), qPrintable(w->objectName()));
+                if (!g->rect().contains(w->geometry()))
+                    problems << w->objectName() + " outside its group";
                 auto* l = qobject_cast<QLabel*>(w);
                 if (!l)
                     continue;
-                QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(),
-                         qPrintable(l->text()));
+                if (l->font().pixelSize() != formPixels)
+                    problems << l->text() + " in another font";
+                if (l->fontMetrics().horizontalAdvance(l->text()) > l->width())
+                    problems << l->text() + " cut";
+                if (l->x() < 6)
+                    problems << l->text() + " touches the frame";
                 for (QWidget* other : children)
-                    if (!qobject_cast<QLabel*>(other) && other->isVisibleTo(&f))
-                        QVERIFY2(!l->geometry().intersects(other->geometry()),
-                                 qPrintable(l->text() + " / " + other->objectName()));
+                    if (!qobject_cast<QLabel*>(other) && other->isVisibleTo(&f) &&
+                        l->geometry().adjusted(-2, 0, 1, 0).intersects(other->geometry()))
+                        problems << l->text() + " touches " + other->objectName();
             }
         }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+        // The longest numbers are shown whole: an ID card, a bank card of 19 digits.
+        for (QLineEdit* e : {f.Edit3, f.Edit4}) {
+            const int room = e->contentsRect().width() - e->textMargins().left() -
+                             e->textMargins().right() - 4; // the line edit's own margins
+            QVERIFY2(e->fontMetrics().horizontalAdvance(QString(19, '8')) <= room,
+                     qPrintable(e->objectName()));
+        }
+        // A value longer than its box shows from its first character.
+        QCOMPARE(f.CEmployee_bargain->currentText(), contract);
+        QCOMPARE(f.CEmployee_bargain->lineEdit()->cursorPosition(), 0);
+        QApplication::setFont(before);
     }
 
     void secondLevelListFollowsTheFirst() {
@@ -186,6 +225,9 @@ private slots:
         QTest::newRow("id 16") << "Edit3"
                                << "1234567890123456"
                                << "你输入的号码位数：16位，请输入正确的身份证号码！";
+        QTest::newRow("id 19") << "Edit3"
+                               << "1101011980030900123"
+                               << "你输入的号码位数：19位，请输入正确的身份证号码！";
         QTest::newRow("id empty") << "Edit3"
                                   << ""
                                   << "你输入的号码位数：0位，请输入正确的身份证号码！";

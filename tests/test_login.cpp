@@ -6,10 +6,13 @@
 #include "users/UFirstPassword.h"
 #include "users/UUserLogin.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 const QString kWrong = QStringLiteral("你输入的密码不正确，请重新输入");
@@ -26,9 +29,26 @@ class TestLogin : public QObject {
         dlg.btOK->click();
     }
 
+    // One step of an attempts row: "name|password" presses "确定"; "<restored>" is the
+    // show event the window system sends when the minimised dialog is restored;
+    // "<unreadable>" presses "确定" while the users table cannot be read.
+    static void step(TestDatabase& t, TForm_UserLogin& dlg, const QString& s) {
+        if (s == QLatin1String("<restored>")) {
+            QShowEvent shown;
+            QSpontaneKeyEvent::setSpontaneous(&shown);
+            QApplication::instance()->notify(&dlg, &shown);
+        } else if (s == QLatin1String("<unreadable>")) {
+            t.db().exec("ALTER TABLE TabUser RENAME TO TabUserGone");
+            attempt(dlg, "admin", "admin");
+            t.db().exec("ALTER TABLE TabUserGone RENAME TO TabUser");
+        } else {
+            attempt(dlg, s.section('|', 0, 0), s.section('|', 1));
+        }
+    }
+
 private slots:
     void attempts_data() {
-        QTest::addColumn<QStringList>("attempts"); // "name|password" per press
+        QTest::addColumn<QStringList>("attempts"); // steps, see step()
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QStringList>("messages");
@@ -52,6 +72,12 @@ private slots:
             << QStringList{"twin|second"} << false << "" << QStringList{kWrong};
         QTest::newRow("duplicate name: first row's password")
             << QStringList{"twin|first"} << true << "twin" << QStringList{};
+        QTest::newRow("restoring the window keeps the count")
+            << QStringList{"admin|x", "admin|y", "<restored>", "admin|z"} << false << ""
+            << QStringList{kWrong, kWrong, kTooMany};
+        QTest::newRow("unreadable press is no attempt")
+            << QStringList{"<unreadable>", "admin|x", "admin|y"} << false << ""
+            << QStringList{"打开用户表错误！", kWrong, kWrong};
     }
     void attempts() {
         QFETCH(QStringList, attempts);
@@ -66,15 +92,15 @@ private slots:
         ScriptedPrompts prompts;
         TForm_UserLogin dlg(t.db());
         dlg.show();
-        for (const QString& a : attempts)
-            attempt(dlg, a.section('|', 0, 0), a.section('|', 1));
+        for (const QString& s : attempts)
+            step(t, dlg, s);
         QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
         QCOMPARE(dlg.LoginOK, accepted);
         QCOMPARE(dlg.LoginUser, user);
         QCOMPARE(prompts.messages(), messages);
         // Every failure beeps before its message.
         QCOMPARE(prompts.log.count("<beep>"), messages.size());
-        if (!accepted && messages.size() < 3) {
+        if (!accepted && !messages.contains(kTooMany)) {
             QVERIFY(dlg.isVisible()); // still open for another try
             QCOMPARE(dlg.focusWidget(), dlg.Edit1);
         }
@@ -113,7 +139,7 @@ private slots:
 
     void noUsersEveryAttemptFails() {
         TestDatabase t;
-        store::UserStore(t.db()).removeAll("admin");
+        t.db().exec("DELETE FROM TabUser");
         ScriptedPrompts prompts;
         TForm_UserLogin dlg(t.db());
         dlg.show();
@@ -168,11 +194,16 @@ private slots:
         TForm_FirstPassword dlg(t.db());
         dlg.show();
         dlg.BitBtn1->click();
+        // An empty password is refused as empty, even when the confirmation differs.
+        dlg.Edit2->setText("new pass");
+        dlg.Edit2->setFocus();
+        dlg.BitBtn1->click();
+        QCOMPARE(dlg.focusWidget(), dlg.Edit1);
         dlg.Edit1->setText("new pass");
         dlg.Edit2->setText("new pas");
         dlg.BitBtn1->click();
-        QCOMPARE(prompts.messages(),
-                 (QStringList{"密码不能为空", "两次输入的密码不相同，请重新输入密码"}));
+        QCOMPARE(prompts.messages(), (QStringList{"密码不能为空", "密码不能为空",
+                                                  "两次输入的密码不相同，请重新输入密码"}));
         QVERIFY(TForm_FirstPassword::needed(t.db()));
         dlg.Edit2->setText("new pass");
         dlg.BitBtn1->click();

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/IconList.h"
+#include "app/QtPrompts.h"
 #include "app/StatusLine.h"
 #include "app/UTransfer.h"
 #include "common/Clock.h"
@@ -12,13 +13,17 @@
 #include "store/EmployeeListModel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -237,6 +242,40 @@ private slots:
         f.enabledStates(false);
         clickRow(w);
         f.enabledStates(false);
+    }
+
+    // A second-level view lists its own employees only: the same name under
+    // another first-level department is another department.
+    void secondLevelViewShowsItsOwnEmployees() {
+        Company f;
+        f.addDept("华东区", false, f.office);
+        f.addEmployee("000006", "钱七", "男", "办公室", "华东区");
+        QVERIFY(f.start());
+        clickNode(f.win(), f.node("销售部")->child(0));
+        QCOMPARE(f.ids(), QStringList{"000002"});
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(),
+                 QStringLiteral("销售部－华东区　现总共有 1 位职工"));
+        clickNode(f.win(), f.node("办公室")->child(0));
+        QCOMPARE(f.ids(), QStringList{"000006"});
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(),
+                 QStringLiteral("办公室－华东区　现总共有 1 位职工"));
+    }
+
+    // A damaged database never passes for a shorter list: the start reports it.
+    void damagedDatabaseIsReportedAtStart() {
+        Company f;
+        f.t.db().transaction([&] {
+            for (int i = 10; i < 310; ++i)
+                f.addEmployee(QString::asprintf("%06d", i), QString("员工%1").arg(i), "男",
+                              "办公室", QString(60, 'x'));
+        });
+        f.t.overwriteDataPage("employee");
+        QVERIFY(f.start());
+        QTRY_COMPARE(f.prompts.log.size(), 1);
+        QVERIFY2(f.prompts.log[0].startsWith("error: 数据库文件已损坏"),
+                 qPrintable(f.prompts.log[0]));
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(),
+                 QStringLiteral("本单位现总共有　305　位职工"));
     }
 
     void quoteInDepartmentNameWorks() {
@@ -489,16 +528,21 @@ private slots:
 
     void transfer_data() {
         QTest::addColumn<int>("secondRow"); // -1: none chosen
+        QTest::addColumn<bool>("reclick");  // the chosen first-level entry clicked again
         QTest::addColumn<QString>("second");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("with second level")
-            << 1 << "华西区" << QStringList{"李四 已经成功转移到销售部 华西区"};
+            << 1 << false << "华西区" << QStringList{"李四 已经成功转移到销售部 华西区"};
         QTest::newRow("first level only")
-            << -1 << "无"
+            << -1 << false << "无"
+            << QStringList{"请选择要转移到的一级部门", "李四 已经成功转移到销售部 无"};
+        QTest::newRow("first level clicked again empties the second choice")
+            << 1 << true << "无"
             << QStringList{"请选择要转移到的一级部门", "李四 已经成功转移到销售部 无"};
     }
     void transfer() {
         QFETCH(int, secondRow);
+        QFETCH(bool, reclick);
         QFETCH(QString, second);
         QFETCH(QStringList, messages);
         Company f;
@@ -520,6 +564,12 @@ private slots:
                 return -2;
             if (secondRow >= 0)
                 dlg->SecondDeptList->setCurrentRow(secondRow);
+            if (reclick) {
+                dlg->show();
+                clickRow(dlg->FirstDeptList, 1);
+                if (dlg->SecondDeptList->count() != 2 || dlg->SecondDeptList->currentItem())
+                    return -3;
+            }
             dlg->Button1->click();
             return dlg->result();
         });
@@ -673,6 +723,19 @@ private slots:
         modal::setHook([](QDialog&) { return int(QDialog::Rejected); });
         f.win().action("MainMenu_EditEmployee")->trigger();
         QCOMPARE(f.ids().size(), 5); // every employee, the resigned one too
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(),
+                 QStringLiteral("本单位现总共有　5　位职工"));
+
+        // After a search that found nobody, the count line follows the list too.
+        part<QComboBox>(f.win(), "ComboBox1")->setEditText("按工号查询");
+        part<QLineEdit>(f.win(), "Edit1")->setText("none");
+        part<QPushButton>(f.win(), "BBSeach")->click();
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(),
+                 QStringLiteral("共有 0 位符合查询条件的职工"));
+        f.win().action("MainMenu_AddNewEmployee")->trigger();
+        QCOMPARE(f.ids().size(), 5);
+        QCOMPARE(part<QLabel>(f.win(), "Label2")->text(),
+                 QStringLiteral("本单位现总共有　5　位职工"));
     }
 
     void mainListExportWritesTheCurrentList() {
@@ -691,6 +754,56 @@ private slots:
         QVERIFY(lines.at(1).startsWith("000002\t李四\t女"));
         QVERIFY(lines.at(2).startsWith("000004\t赵六\t女"));
         QCOMPARE(lines.size(), 4); // titles, two employees, the empty footer row
+    }
+
+    // Qt's own dialogs speak Chinese: the application loads their translations.
+    void standardDialogsSpeakChinese() {
+        // "是(&Y)" reads 是 with its key.
+        const auto plain = [](QString text) {
+            return text.remove(QRegularExpression("\\(&[A-Za-z]\\)")).remove('&');
+        };
+        QMessageBox box(QMessageBox::Question, "t", "x",
+                        QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
+                            QMessageBox::Save);
+        QStringList buttons;
+        for (auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Save,
+                       QMessageBox::Cancel})
+            buttons << plain(box.button(b)->text());
+        QCOMPARE(buttons, (QStringList{"确定", "是", "否", "保存", "取消"}));
+        QFileDialog save(nullptr, "另存为");
+        save.setOption(QFileDialog::DontUseNativeDialog);
+        save.setAcceptMode(QFileDialog::AcceptSave);
+        QStringList labels;
+        for (auto* l : save.findChildren<QLabel*>())
+            labels << plain(l->text());
+        QVERIFY2(labels.contains(QStringLiteral("文件名称：")), qPrintable(labels.join('|')));
+        QStringList saveButtons;
+        for (auto* b : save.findChild<QDialogButtonBox*>()->buttons())
+            saveButtons << plain(b->text());
+        QCOMPARE(saveButtons, (QStringList{"保存", "取消"}));
+    }
+
+    // A message box leaves room for its whole title beside the title bar's icon and
+    // buttons: a window manager cuts a title that does not fit ("青禾…理").
+    void messageBoxKeepsItsTitleWhole() {
+        QtPrompts boxes;
+        int width = 0;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->done(0);
+            }
+        });
+        poll.start();
+        QTimer::singleShot(5000, [] { // never wait for ever
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        boxes.message("删除资料失败");
+        const int title = QFontMetrics(QApplication::font()).horizontalAdvance("青禾人事档案管理");
+        QVERIFY2(width >= title + 150, qPrintable(QString("%1 / %2").arg(width).arg(title)));
     }
 
     void uncaughtFailureReachesErrorReport() {

@@ -179,14 +179,29 @@ private slots:
         QCOMPARE(xlsRecordOf(FieldType(type), cell).toHex(), QByteArray::fromHex(record).toHex());
     }
 
-    void xlsLongTextIsCutOnACharacter() {
-        // A record body holds 2080 bytes: 8 for the cell, 2072 for the text.
+    // A record body holds 2080 bytes: 8 for the cell, 2072 for the text. A cut
+    // never splits a character: two-byte GBK ones, nor GB18030's four-byte ones.
+    void xlsLongTextIsCutOnACharacter_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("textBytes");
         const QString wide(1100, QChar(0x4e2d)); // 中
-        QCOMPARE(xlsRecordOf(FieldType::Text, text(wide)).size(), 4 + 8 + 2072);
-        const QByteArray odd = xlsRecordOf(FieldType::Text, text("a" + wide));
-        QCOMPARE(odd.size(), 4 + 8 + 2071);
-        QCOMPARE(quint8(odd[2]) | quint8(odd[3]) << 8, 8 + 2071);
-        QCOMPARE(quint8(odd[10]) | quint8(odd[11]) << 8, 2071);
+        const QString a2070(2070, 'a');
+        QTest::newRow("two-byte characters") << wide << 2072;
+        QTest::newRow("two-byte, odd start") << "a" + wide << 2071;
+        // 😀 is 94 39 FC 36 and U+10000 is 90 30 81 30: the two ends of the second
+        // byte's range that marks four bytes.
+        QTest::newRow("emoji across the limit") << a2070 + "😀b" << 2070;
+        QTest::newRow("U+10000 across the limit")
+            << a2070 + QString::fromUcs4(U"\U00010000b") << 2070;
+        QTest::newRow("emoji just fits") << QString(2068, 'a') + "😀b" << 2072;
+    }
+    void xlsLongTextIsCutOnACharacter() {
+        QFETCH(QString, content);
+        QFETCH(int, textBytes);
+        const QByteArray record = xlsRecordOf(FieldType::Text, text(content));
+        QCOMPARE(record.size(), 4 + 8 + textBytes);
+        QCOMPARE(quint8(record[2]) | quint8(record[3]) << 8, 8 + textBytes);
+        QCOMPARE(quint8(record[10]) | quint8(record[11]) << 8, textBytes);
     }
 
     void xlsRefusesMoreRowsThanASheetHolds() {
@@ -221,6 +236,8 @@ private slots:
             gbk("<TD NOWRAP>张三</TD><TD NOWRAP>a;b</TD><TD NOWRAP ALIGN=RIGHT>30</TD>")));
         QVERIFY(html.contains(gbk("<TD NOWRAP>李&quot;四&quot;</TD><TD NOWRAP>&nbsp;</TD>")));
         QVERIFY(html.contains("<TR BGCOLOR=\"#D4D0C8\"><TD>&nbsp;</TD><TD>&nbsp;</TD>"));
+        const Grid amp = makeGrid({{"部门", FieldType::Text}}, {{text("R&D")}});
+        QVERIFY(written(amp, Format::Html).contains("<TD NOWRAP>R&amp;D</TD>"));
     }
 
     void rtfDocumentHoldsOneTable() {
@@ -382,17 +399,33 @@ private slots:
                                 "请改选文本文件（*.txt）或CSV文件（*.csv）。"));
     }
 
-    void unwritableFileReportsTheSystemMessage() {
+    // A file that cannot be written is named, with the cause in Chinese and the
+    // system's own text after it; nothing is left behind.
+    void unwritableFileNamesItsCause_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cause"); // %1: the temporary folder
+        QTest::newRow("missing folder") << "missing/out.csv"
+                                        << "文件夹“%1/missing”不存在";
+        QTest::newRow("a folder of that name") << "taken"
+                                               << "已有同名的文件夹";
+    }
+    void unwritableFileNamesItsCause() {
+        QFETCH(QString, name);
+        QFETCH(QString, cause);
         QTemporaryDir dir;
-        const QString path = dir.filePath("missing/out.csv");
+        QDir(dir.path()).mkdir("taken");
+        const QString path = dir.filePath(name);
         try {
             writeGridFile(path, sampleGrid(), Format::Csv);
             QFAIL("no error");
         } catch (const ExportError& e) {
-            QVERIFY2(e.message().startsWith(QDir::toNativeSeparators(path) + ": "),
-                     qPrintable(e.message()));
-            QVERIFY(e.message().size() > path.size() + 2);
+            const QString expected = QStringLiteral("无法写入文件 %1：%2\n（")
+                                         .arg(QDir::toNativeSeparators(path),
+                                              cause.arg(QDir::toNativeSeparators(dir.path())));
+            QVERIFY2(e.message().startsWith(expected), qPrintable(e.message()));
+            QVERIFY(e.message().endsWith("）"));
         }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
     void modelGridReadsTitlesAndDisplayedCells() {
@@ -433,6 +466,22 @@ private slots:
         g.readRow(300, cells);
         QVERIFY(cells[0].null && cells[1].null && cells[2].null);
         QCOMPARE(cells[2].text, QString());
+    }
+
+    // A query model stops at a failed read as at its end: the grid reports it.
+    void sqlModelReadFailureIsReported() {
+        TestDatabase t;
+        t.db().transaction([&] {
+            for (int i = 1; i <= 300; ++i)
+                t.db().exec("INSERT INTO employee (employee_id, employee_memo) VALUES (?, ?)",
+                            {QString::asprintf("%06d", i), QString(100, 'm')});
+        });
+        t.overwriteDataPage("employee");
+        QSqlQueryModel model;
+        QSqlQuery q(t.db().connection());
+        QVERIFY(q.exec("SELECT employee_id FROM employee ORDER BY rowid"));
+        model.setQuery(std::move(q));
+        QVERIFY_THROWS_EXCEPTION(store::DbError, gridFromModel(model, "g"));
     }
 
     void fieldChoiceTexts_data() {

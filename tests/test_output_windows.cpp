@@ -211,7 +211,7 @@ private slots:
         QCOMPARE(contents(dir.filePath("v.txt")), gbk("姓名\t编号\r\n张三\t001\r\n\t"));
     }
 
-    void writeFailureShowsTheSystemMessage() {
+    void writeFailureNamesFileAndCause() {
         ScriptedPrompts prompts;
         QTemporaryDir dir;
         Fixture f;
@@ -220,8 +220,37 @@ private slots:
         prompts.fileAnswers.enqueue({path, 0});
         QVERIFY(!output::exportGrid(nullptr, &f.view));
         QCOMPARE(prompts.log.size(), 1);
-        QVERIFY2(prompts.log[0].startsWith("error: " + QDir::toNativeSeparators(path) + ".txt: "),
+        QVERIFY2(prompts.log[0].startsWith("error: 无法写入文件 " + QDir::toNativeSeparators(path) +
+                                           ".txt：文件夹“"),
                  qPrintable(prompts.log[0]));
+    }
+
+    // A list that cannot be read whole (a damaged page) writes no file, from either
+    // export command, and the general error report says why.
+    void readFailureWritesNoFile() {
+        ScriptedPrompts prompts;
+        TestDatabase t;
+        QTemporaryDir dir;
+        t.db().transaction([&] {
+            for (int i = 1; i <= 300; ++i)
+                t.db().exec(
+                    "INSERT INTO employee (employee_id, employee_name, employee_memo) "
+                    "VALUES (?, ?, ?)",
+                    {QString::asprintf("%06d", i), QString("员工%1").arg(i), QString(100, 'm')});
+        });
+        t.overwriteDataPage("employee");
+        store::EmployeeListModel model(t.db());
+        model.open(store::RecordQuery::all());
+        QTableView grid;
+        grid.setModel(&model);
+        prompts.fileAnswers.enqueue({dir.filePath("list"), 0});
+        QVERIFY(!output::exportMainList(nullptr, &grid, Format::Text));
+        prompts.fileAnswers.enqueue({dir.filePath("list"), 1});
+        QVERIFY(!output::exportGrid(nullptr, &grid));
+        QCOMPARE(prompts.log.size(), 2);
+        for (const QString& entry : prompts.log)
+            QVERIFY2(entry.startsWith("error: 数据库文件已损坏"), qPrintable(entry));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
     }
 
     void mainListCommandsWriteEveryEmployee_data() {
@@ -320,6 +349,23 @@ private slots:
         QCOMPARE(cells[0].text, QStringLiteral("丙"));
         after.readRow(1, cells);
         QVERIFY(cells[0].null && cells[0].text.isEmpty());
+
+        // Tied names keep table order in the file as in the list, also sorted
+        // descending, where the name index read backwards would reverse them.
+        insertEmployee(t.db(), "000004", "丙");
+        t.db().exec("UPDATE employee SET employee_sex = '男' WHERE employee_id = '000004'");
+        store::RecordQuery byName;
+        byName.order = {{"employee_name", true}};
+        model.open(byName);
+        const QString rows = "000002\t乙\t女\r\n000003\t丙\t男\r\n000004\t丙\t男\r\n";
+        QString listed;
+        for (int r = 0; r < model.rowCount(); ++r)
+            listed += model.text(r, 0) + "\t" + model.text(r, 1) + "\t" + model.text(r, 2) + "\r\n";
+        QCOMPARE(listed, rows);
+        prompts.fileAnswers.enqueue({dir.filePath("names"), 0});
+        QVERIFY(output::exportMainList(nullptr, &grid, Format::Text));
+        QCOMPARE(contents(dir.filePath("names.txt")),
+                 gbk("职工编号\t姓名\t性别\r\n" + rows + "\t\t"));
     }
 
     void stoppedExportShowsNothingAndKeepsTheOldFile_data() {
@@ -440,6 +486,7 @@ private slots:
         QFETCH(int, item);
         QFETCH(int, answer);
         TForm_OutputFile dialog;
+        QCOMPARE(dialog.objectName(), QStringLiteral("TForm_OutputFile"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("导出文件"));
         QVERIFY(dialog.findChild<QRadioButton*>("RadioGroup1Item0")->isChecked());
         dialog.open();
@@ -462,6 +509,7 @@ private slots:
         ScriptedPrompts prompts;
         TestDatabase t;
         TForm_OutFieldSet form(t.db());
+        QCOMPARE(form.objectName(), QStringLiteral("TForm_OutFieldSet"));
         form.EdUserName->setText("admin");
         form.show();
         for (int k = 0; k < 35; ++k)

@@ -1,4 +1,5 @@
 // System settings, departments, input presets, the value editor and the auto-saved lists.
+#include "ScriptedDialogs.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "Widgets.h"
@@ -20,29 +21,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
-#include <functional>
 
 namespace {
 
 QString chinese(int count) {
     return QString(count, QChar(0x90e8));
 } // 部
-
-// Acts on the value editor once it is shown modally by the code under test.
-void whenEditorShown(std::function<void(TForm_Edit*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* editor = qobject_cast<TForm_Edit*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(editor);
-        }
-    });
-    timer->start();
-}
 
 // Rows of dept as "name/level/parent name" in table order.
 QStringList deptRows(store::Database& db) {
@@ -239,17 +224,17 @@ private slots:
         const int a1 = d.InsertDept(0, true, "A");
         const int b = d.InsertDept(0, true, "B");
         d.InsertDept(a1, false, "a1");
-        d.InsertDept(b, false, "b1");
+        const int b1 = d.InsertDept(b, false, "b1");
         d.InsertDept(b, false, "A"); // a second-level namesake
         const int a2 = d.InsertDept(0, true, "A");
         d.InsertDept(a2, false, "a2");
 
-        d.DeleteDeptByName("A", true);
-        QCOMPARE(deptRows(t.db()), (QStringList{"B/1/", "b1/2/B"}));
-        d.DeleteDeptByName("nobody", true);
-        QCOMPARE(deptRows(t.db()).size(), 2);
-        d.DeleteDeptByName("b1", false);
-        QCOMPARE(deptRows(t.db()), QStringList{"B/1/"});
+        d.DeleteDept(a1, true); // that row and its children, no namesake
+        QCOMPARE(deptRows(t.db()), (QStringList{"B/1/", "b1/2/B", "A/2/B", "A/1/", "a2/2/A"}));
+        d.DeleteDept(999, true);
+        QCOMPARE(deptRows(t.db()).size(), 5);
+        d.DeleteDept(b1, false);
+        QCOMPARE(deptRows(t.db()), (QStringList{"B/1/", "A/2/B", "A/1/", "a2/2/A"}));
     }
 
     void deptRenameAndSecondList() {
@@ -263,10 +248,11 @@ private slots:
         QCOMPARE(d.FillSecondDeptList("A"), QStringList{"y"}); // the last A counts
         QCOMPARE(d.FillSecondDeptList("none"), QStringList());
 
-        QVERIFY(d.ChangeDeptName("A", "O'Brien"));
-        QCOMPARE(d.FillFirstDeptList(), (QStringList{"O'Brien", "A"})); // first row only
-        QCOMPARE(d.FillSecondDeptList("O'Brien"), QStringList{"x"});
-        QVERIFY(!d.ChangeDeptName("none", "z"));
+        QVERIFY(d.ChangeDeptName(a2, "O'Brien"));
+        QCOMPARE(d.FillFirstDeptList(), (QStringList{"A", "O'Brien"})); // that row only
+        QCOMPARE(d.FillSecondDeptList("O'Brien"), QStringList{"y"});
+        QCOMPARE(d.FillSecondDeptList("A"), QStringList{"x"});
+        QVERIFY(!d.ChangeDeptName(999, "z"));
     }
 
     // --- department window -------------------------------------------------
@@ -332,6 +318,7 @@ private slots:
     void deptRenameFirstLeavesEmployees() {
         TestDatabase t;
         ScriptedPrompts prompts;
+        ScriptedDialogs dialogs;
         store::DeptStore d(t.db());
         const int a = d.InsertDept(0, true, "A");
         d.InsertDept(a, false, "a1");
@@ -343,10 +330,10 @@ private slots:
         clickRow(w.FirstDeptList, 0);
         QCOMPARE(texts(w.SecondDeptList), QStringList{"a1"});
 
-        whenEditorShown([](TForm_Edit* e) {
-            QCOMPARE(e->Edit1->text(), QStringLiteral("A"));
-            e->Edit1->setText("甲");
-            e->close(); // the close box hands over a valid text
+        dialogs.expect<TForm_Edit>([](TForm_Edit& e) {
+            QCOMPARE(e.Edit1->text(), QStringLiteral("A"));
+            e.Edit1->setText("甲");
+            e.close(); // the close box hands over a valid text
         });
         QTest::mouseClick(w.EditFirst, Qt::LeftButton);
         QCOMPARE(texts(w.FirstDeptList), (QStringList{"甲", "B"}));
@@ -357,9 +344,9 @@ private slots:
         // Renaming an entry of the kept second list stores it and leaves that list
         // empty: no first-level entry is chosen after the first list was refilled.
         clickRow(w.SecondDeptList, 0);
-        whenEditorShown([](TForm_Edit* e) {
-            e->Edit1->setText("甲一");
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+        dialogs.expect<TForm_Edit>([](TForm_Edit& e) {
+            e.Edit1->setText("甲一");
+            QTest::mouseClick(e.Button1, Qt::LeftButton);
         });
         QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
         QCOMPARE(deptRows(t.db()), (QStringList{"甲/1/", "甲一/2/甲", "B/1/"}));
@@ -370,6 +357,7 @@ private slots:
     void deptRenameRefusedKeepsName() {
         TestDatabase t;
         ScriptedPrompts prompts;
+        ScriptedDialogs dialogs;
         store::DeptStore(t.db()).InsertDept(0, true, "A");
         TForm_DeptSet w(t.db());
         w.show();
@@ -378,9 +366,9 @@ private slots:
         prompts.clear();
 
         clickRow(w.FirstDeptList, 0);
-        whenEditorShown([](TForm_Edit* e) {
-            e->Edit1->clear();
-            e->close();
+        dialogs.expect<TForm_Edit>([](TForm_Edit& e) {
+            e.Edit1->clear();
+            e.close();
         });
         QTest::mouseClick(w.EditFirst, Qt::LeftButton);
         QCOMPARE(prompts.log, QStringList{"你的编辑不成功，设定值不能为空或超过25个字"});
@@ -450,6 +438,61 @@ private slots:
         QCOMPARE(prompts.log, QStringList{"请先选择要删除的部门！"});
     }
 
+    // Renaming and deleting act on the chosen entry's own row: a namesake under
+    // another first-level department, or at the other level, stays as it is.
+    void deptActsOnTheChosenRowOnly_data() {
+        QTest::addColumn<QString>("action"); // the button pressed
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<int>("secondRow"); // -1: none clicked
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("delete second under the other first")
+            << "deleteSecond" << 1 << 0
+            << QStringList{"财务部/1/", "市场部/1/", "综合科/2/财务部", "综合科/1/"};
+        QTest::newRow("rename second under the other first")
+            << "BitBtn2" << 1 << 0
+            << QStringList{"财务部/1/", "市场部/1/", "综合科/2/财务部", "新名/2/市场部",
+                           "综合科/1/"};
+        QTest::newRow("delete first-level namesake")
+            << "delectFirst" << 2 << -1
+            << QStringList{"财务部/1/", "市场部/1/", "综合科/2/财务部", "综合科/2/市场部"};
+        QTest::newRow("rename first-level namesake")
+            << "EditFirst" << 2 << -1
+            << QStringList{"财务部/1/", "市场部/1/", "综合科/2/财务部", "综合科/2/市场部",
+                           "新名/1/"};
+        QTest::newRow("delete first with its own children")
+            << "delectFirst" << 0 << -1 << QStringList{"市场部/1/", "综合科/2/市场部", "综合科/1/"};
+    }
+    void deptActsOnTheChosenRowOnly() {
+        QFETCH(QString, action);
+        QFETCH(int, firstRow);
+        QFETCH(int, secondRow);
+        QFETCH(QStringList, rows);
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        ScriptedDialogs dialogs;
+        store::DeptStore d(t.db());
+        const int finance = d.InsertDept(0, true, "财务部");
+        const int market = d.InsertDept(0, true, "市场部");
+        d.InsertDept(finance, false, "综合科");
+        d.InsertDept(market, false, "综合科");
+        d.InsertDept(0, true, "综合科");
+        TForm_DeptSet w(t.db());
+        w.show();
+        clickRow(w.FirstDeptList, firstRow);
+        if (secondRow >= 0)
+            clickRow(w.SecondDeptList, secondRow);
+        if (action.startsWith("de"))
+            prompts.confirmAnswers.enqueue(true);
+        else
+            dialogs.expect<TForm_Edit>([](TForm_Edit& e) {
+                e.Edit1->setText("新名");
+                QTest::mouseClick(e.Button1, Qt::LeftButton);
+            });
+        QTest::mouseClick(w.findChild<QPushButton*>(action), Qt::LeftButton);
+        QCOMPARE(prompts.messages(), QStringList());
+        QCOMPARE(deptRows(t.db()), rows);
+    }
+
     // --- value editor ------------------------------------------------------
 
     void valueEditor_data() {
@@ -489,12 +532,13 @@ private slots:
 
     void valueEditorEnterChecks() {
         ScriptedPrompts prompts;
-        whenEditorShown([](TForm_Edit* e) {
-            e->Edit1->setText(chinese(26));
-            QTest::keyClick(e->Edit1, Qt::Key_Return);
-            QVERIFY(e->isVisible());
-            e->Edit1->setText(chinese(25));
-            QTest::keyClick(e->Edit1, Qt::Key_Return);
+        ScriptedDialogs dialogs;
+        dialogs.expect<TForm_Edit>([](TForm_Edit& e) {
+            e.Edit1->setText(chinese(26));
+            QTest::keyClick(e.Edit1, Qt::Key_Return);
+            QVERIFY(e.isVisible());
+            e.Edit1->setText(chinese(25));
+            QTest::keyClick(e.Edit1, Qt::Key_Return);
         });
         QCOMPARE(TForm_Edit::editValue("旧值"), chinese(25));
         QCOMPARE(prompts.log, QStringList{"请输入设定值,不能超过25个字"});
@@ -690,7 +734,7 @@ private slots:
     // A rejected write shows the handler's own message and leaves the lists as they were;
     // a failing first-level add reaches the general error report.
     void deptWriteFailures_data() {
-        QTest::addColumn<QString>("refused"); // INSERT or DELETE
+        QTest::addColumn<QString>("refused"); // INSERT or DELETE, and on which rows
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("message"); // empty: the general error report
         QTest::newRow("add first") << "INSERT"
@@ -705,6 +749,10 @@ private slots:
         QTest::newRow("delete second") << "DELETE"
                                        << "deleteSecond"
                                        << "您的操作有误，请选择您要删除的部门";
+        // The children go first; the parent's failure must take that back.
+        QTest::newRow("delete first, parent refused") << "DELETE ON dept WHEN OLD.dept_type <> 0"
+                                                      << "delectFirst"
+                                                      << "您的操作有误，请选择您要删除的部门";
     }
     void deptWriteFailures() {
         QFETCH(QString, refused);
@@ -714,7 +762,9 @@ private slots:
         ScriptedPrompts prompts;
         store::DeptStore(t.db()).InsertDept(store::DeptStore(t.db()).InsertDept(0, true, "A"),
                                             false, "a1");
-        t.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON dept "
+        if (!refused.contains(" ON "))
+            refused += " ON dept";
+        t.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                         .arg(refused));
         TForm_DeptSet w(t.db());
@@ -739,6 +789,7 @@ private slots:
     void failuresShowTheirMessages() {
         TestDatabase t;
         ScriptedPrompts prompts;
+        ScriptedDialogs dialogs;
         store::DeptStore(t.db()).InsertDept(0, true, "A");
         TForm_DeptSet dept(t.db());
         dept.show();
@@ -761,7 +812,7 @@ private slots:
         t.db().exec("DROP TABLE dept");
         clickRow(dept.FirstDeptList, 0);
         prompts.clear(); // the click's own report of the missing table
-        whenEditorShown([](TForm_Edit* e) { e->close(); });
+        dialogs.expect<TForm_Edit>([](TForm_Edit& e) { e.close(); });
         QTest::mouseClick(dept.EditFirst, Qt::LeftButton);
         QCOMPARE(prompts.log, QStringList{"您的操作有误，请选择您要修改的部门"});
 

@@ -1,24 +1,59 @@
 // The database file, its connection and the shared text rules.
+#include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "common/PasswordHash.h"
 #include "common/TextRules.h"
 #include "store/Database.h"
+#include "store/DeptStore.h"
+#include "store/EmployeeFilters.h"
 #include "store/EmployeeListModel.h"
+#include "store/EmployeeStore.h"
+#include "store/PrepSetStore.h"
 #include "store/RecordQuery.h"
+#include "store/RecordRowStream.h"
+#include "store/RecordStatistics.h"
 #include "store/Schema.h"
 #include "store/SystemSettings.h"
 #include "store/UserStore.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(store::RecordQuery)
 
 using store::Database;
 using store::DbError;
+
+namespace {
+
+// Employees as "id" per row of a list model, in list order.
+QStringList listedIds(const store::RecordListModel& m) {
+    QStringList ids;
+    for (int r = 0; r < m.rowCount(); ++r)
+        ids << m.text(r, "employee_id");
+    return ids;
+}
+
+void addEmployees(Database& db, int count) {
+    db.transaction([&] {
+        for (int i = 1; i <= count; ++i)
+            db.exec("INSERT INTO employee (employee_id, employee_name, employee_type, "
+                    "employee_memo, employee_firstdept) VALUES (?, ?, '正式工', ?, ?)",
+                    {QString::asprintf("%06d", i), QString("员工%1").arg(i), QString(100, 'm'),
+                     QStringLiteral("名称%1").arg(i % 300) + QString(40, 'x')});
+    });
+}
+
+constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+} // namespace
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -42,6 +77,26 @@ private slots:
         }
         // Rollback journal, not WAL: the file is the whole database.
         QCOMPARE(t.db().scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        // One employee per number.
+        t.db().exec("INSERT INTO employee (employee_id) VALUES ('000001')");
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, t.db().exec("INSERT INTO employee (employee_id) VALUES ('000001')"));
+    }
+
+    // The file and its journal are readable by their owner only.
+    void newDatabaseIsPrivate() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/adjt.mdb";
+        Database::create(path);
+        QCOMPARE(QFileInfo(path).permissions() & kOthers, QFile::Permissions());
+        auto db = Database::open(path);
+        QFile::Permissions journal = kOthers;
+        db->transaction([&] {
+            db->exec("INSERT INTO dept (dept_name, dept_type) VALUES ('A', 1)");
+            QVERIFY(QFileInfo::exists(path + "-journal"));
+            journal = QFileInfo(path + "-journal").permissions();
+        });
+        QCOMPARE(journal & kOthers, QFile::Permissions());
     }
 
     void adminPasswordIsStoredAsHashOnly() {
@@ -218,6 +273,186 @@ private slots:
         m.close();
         QVERIFY(!m.isOpen());
         QCOMPARE(m.rowCount(), 0);
+    }
+
+    // Which employees the department views select.
+    void departmentViews_data() {
+        QTest::addColumn<store::RecordQuery>("query");
+        QTest::addColumn<QStringList>("ids");
+        using namespace store::filters;
+        QTest::newRow("working keeps an employee without a type")
+            << working() << QStringList{"1", "2", "4"};
+        QTest::newRow("first level") << workingInFirstDept("财务部") << QStringList{"1", "4"};
+        QTest::newRow("second level under its own first")
+            << workingInSecondDept("财务部", "综合科") << QStringList{"1"};
+        QTest::newRow("same second-level name under another first")
+            << workingInSecondDept("市场部", "综合科") << QStringList{"2"};
+    }
+    void departmentViews() {
+        QFETCH(store::RecordQuery, query);
+        QFETCH(QStringList, ids);
+        TestDatabase t;
+        const char* rows[][4] = {{"1", "财务部", "综合科", nullptr},
+                                 {"2", "市场部", "综合科", "正式工"},
+                                 {"3", "财务部", "综合科", "辞职"},
+                                 {"4", "财务部", "无", "合同工"}};
+        for (const auto& r : rows)
+            t.db().exec("INSERT INTO employee (employee_id, employee_firstdept, "
+                        "employee_seconddept, employee_type) VALUES (?, ?, ?, ?)",
+                        {r[0], r[1], r[2],
+                         r[3] ? QVariant(QString::fromUtf8(r[3]))
+                              : QVariant(QMetaType(QMetaType::QString))});
+        store::EmployeeListModel m(t.db());
+        m.open(query);
+        QCOMPARE(listedIds(m), ids);
+    }
+
+    // Rows with equal values keep table order, in either direction.
+    void sortTiesKeepTableOrder_data() {
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("ascending") << false << QStringList{"4", "2", "1", "3"};
+        QTest::newRow("descending") << true << QStringList{"1", "3", "2", "4"};
+    }
+    void sortTiesKeepTableOrder() {
+        QFETCH(bool, descending);
+        QFETCH(QStringList, ids);
+        TestDatabase t;
+        for (const auto& [id, name] : {std::pair{"2", "乙"}, std::pair{"1", "甲"},
+                                       std::pair{"3", "甲"}, std::pair{"4", "丙"}})
+            t.db().exec("INSERT INTO employee (employee_id, employee_name) VALUES (?, ?)",
+                        {id, QString::fromUtf8(name)});
+        store::EmployeeListModel m(t.db());
+        m.open(store::RecordQuery::all());
+        m.sort({{"employee_name", descending}});
+        QCOMPARE(listedIds(m), ids);
+    }
+
+    // A damaged page is a failure, never a shorter list: every read reports it.
+    void damagedPageIsReported_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("employee list") << "employee"
+                                       << "list";
+        QTest::newRow("employee export stream") << "employee"
+                                                << "stream";
+        QTest::newRow("employee by number") << "employee"
+                                            << "load";
+        QTest::newRow("departments") << "dept"
+                                     << "depts";
+        QTest::newRow("first-level names") << "dept"
+                                           << "firstLevel";
+        QTest::newRow("users") << "TabUser"
+                               << "users";
+        QTest::newRow("presets") << "PrepSet"
+                                 << "presets";
+        QTest::newRow("head counts") << "ix_employee_dept"
+                                     << "headCounts";
+    }
+    void damagedPageIsReported() {
+        QFETCH(QString, table);
+        QFETCH(QString, read);
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        // Several pages for every table, so that the rows before the damaged page
+        // read well and the failure comes in the middle of a loop.
+        addEmployees(t.db(), 300);
+        t.db().transaction([&] {
+            for (int i = 0; i < 300; ++i) {
+                const QString name = QStringLiteral("名称%1").arg(i) + QString(40, 'x');
+                store::DeptStore(t.db()).InsertDept(0, true, name);
+                store::PrepSetStore(t.db()).add(0, name);
+                t.db().exec("INSERT INTO TabUser (User_Name, User_PassWord) VALUES (?, 'x')",
+                            {name});
+            }
+        });
+        t.overwriteDataPage(table);
+        const QString damaged = QStringLiteral("数据库文件已损坏");
+        const QHash<QString, std::function<void(Database&)>> reads{
+            {"stream",
+             [](Database& db) {
+                 store::RecordRowStream rows(db, store::tables::employee(), {}, {"employee_id"});
+                 while (rows.next()) {
+                 }
+             }},
+            {"load",
+             [](Database& db) {
+                 for (int i = 1; i <= 300; ++i)
+                     store::EmployeeStore(db).load(QString::asprintf("%06d", i));
+             }},
+            {"depts", [](Database& db) { store::DeptStore(db).all(); }},
+            {"firstLevel", [](Database& db) { store::DeptStore(db).FillFirstDeptList(); }},
+            {"users", [](Database& db) { store::UserStore(db).names(); }},
+            {"presets", [](Database& db) { store::PrepSetStore(db).names(0); }},
+            {"headCounts", [](Database& db) { store::RecordStatistics(db).headCounts(); }},
+        };
+        if (read == "list") {
+            // The list reads page by page as a view asks and reports the failure
+            // once, in the general error report, after the read that met it.
+            store::EmployeeListModel m(t.db());
+            m.open(store::RecordQuery::all());
+            QCOMPARE(m.rowCount(), 300); // counted through an index: the count is whole
+            for (int r = 0; r < m.rowCount(); ++r)
+                m.text(r, 0);
+            QTRY_COMPARE(prompts.log.size(), 1);
+            QVERIFY2(prompts.log[0].startsWith("error: " + damaged), qPrintable(prompts.log[0]));
+            return;
+        }
+        try {
+            reads[read](t.db());
+            QFAIL("the damaged page went unnoticed");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith(damaged), qPrintable(e.text()));
+            QVERIFY2(e.text().contains("malformed"), qPrintable(e.text()));
+        }
+    }
+
+    // The common failures carry a Chinese explanation before the database's own text.
+    void failuresExplainedInChinese_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("original");
+        QTest::newRow("read-only") << "readonly"
+                                   << "数据库文件是只读的"
+                                   << "attempt to write a readonly database";
+        QTest::newRow("disk full") << "full"
+                                   << "磁盘已满"
+                                   << "database or disk is full";
+        QTest::newRow("locked") << "locked"
+                                << "数据库文件正被另一个程序使用"
+                                << "database is locked";
+    }
+    void failuresExplainedInChinese() {
+        QFETCH(QString, cause);
+        QFETCH(QString, explanation);
+        QFETCH(QString, original);
+        TestDatabase t;
+        std::unique_ptr<QSqlDatabase> other;
+        if (cause == "readonly") {
+            t.db().exec("PRAGMA query_only = ON");
+        } else if (cause == "full") {
+            const int pages = t.db().scalar("PRAGMA page_count").toInt();
+            t.db().scalar(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        } else {
+            other = std::make_unique<QSqlDatabase>(
+                QSqlDatabase::addDatabase("QSQLITE", "other holder"));
+            other->setDatabaseName(t.path());
+            QVERIFY(other->open());
+            QSqlQuery(*other).exec("BEGIN EXCLUSIVE");
+        }
+        try {
+            t.db().exec("INSERT INTO employee (employee_id, employee_memo) VALUES ('1', ?)",
+                        {QString(20000, 'x')});
+            QFAIL("no failure");
+        } catch (const DbError& e) {
+            QVERIFY2(e.text().startsWith(explanation), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(original), qPrintable(e.text()));
+        }
+        if (other) {
+            other->close();
+            other.reset();
+            QSqlDatabase::removeDatabase("other holder");
+        }
     }
 
     void gbkLength_data() {

@@ -146,6 +146,7 @@ private slots:
         QTest::newRow("edit admin") << 0 << true << "你不能编辑管理员用户";
         QTest::newRow("delete admin") << 0 << false << "你不能删除管理员用户";
         QTest::newRow("edit added admin") << 1 << true << "你不能编辑管理员用户";
+        QTest::newRow("delete added admin") << 1 << false << "你不能删除管理员用户";
     }
     void adminAndSelectionRefusals() {
         QFETCH(int, row);
@@ -163,6 +164,47 @@ private slots:
         QCOMPARE(w.mode(), TForm_UserSet::Mode::Idle);
         QVERIFY(!w.Edit2->isEnabled());
         QCOMPARE(userRows(t.db()).size(), 2);
+    }
+
+    // The administrator stays as it is on every path: the entry written is the one
+    // clicked last, whatever was selected when "编辑" was pressed.
+    void adminRowIsNeverWritten_data() {
+        QTest::addColumn<int>("clickAfterEdit"); // the entry clicked while editing
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("admin clicked while editing") << 0 << "x";
+        QTest::newRow("admin clicked, name kept") << 0 << "admin";
+        QTest::newRow("added admin clicked while editing") << 2 << "y";
+    }
+    void adminRowIsNeverWritten() {
+        QFETCH(int, clickAfterEdit);
+        QFETCH(QString, newName);
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        store::UserStore users(t.db());
+        users.add("bob", "one");
+        users.add("admin", "second");
+        const auto before = userRows(t.db());
+        TForm_UserSet w(t.db());
+        w.show();
+        clickRow(w.UserList, 1);
+        QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+        QCOMPARE(w.mode(), TForm_UserSet::Mode::Editing);
+        clickRow(w.UserList, clickAfterEdit);
+        fill(w, newName, "pw", "pw");
+        QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+        QCOMPARE(prompts.log, QStringList{"你不能编辑管理员用户"});
+        const auto after = userRows(t.db());
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].name, before[i].name);
+            QCOMPARE(after[i].hash, before[i].hash);
+        }
+        QVERIFY(password::verify(TestDatabase::adminPassword(), after[0].hash));
+
+        // The store refuses too, whatever a window lets through.
+        QCOMPARE(users.updateFirst("admin", "x", "pw"), store::UserStore::Update::Administrator);
+        QCOMPARE(users.removeAll("admin"), 0);
+        QCOMPARE(userRows(t.db()).size(), before.size());
     }
 
     void editChangesFirstNamesakeOnly() {

@@ -6,13 +6,8 @@
 #include "app/Umain.h"
 #include "common/ProgressDialog.h"
 
-#include <QFont>
-
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(13);
-    app.setFont(font);
 
     QtPrompts prompts;
     Prompts::install(&prompts);

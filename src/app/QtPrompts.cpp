@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace {
 
@@ -11,6 +13,22 @@ const QString kBoxTitle = QStringLiteral("青禾人事档案管理");
 
 QWidget* ownerOr(QWidget* parent) {
     return parent ? parent : QApplication::activeWindow();
+}
+
+// A window manager elides a title wider than its box ("青禾…理"): keep every box
+// wide enough for the product name beside the title bar's icon and buttons.
+void keepTitleWhole(QMessageBox& box) {
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(kBoxTitle) * 3 / 2 + 160;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int runBox(QMessageBox& box) {
+    keepTitleWhole(box);
+    return box.exec();
 }
 
 Prompts::FileChoice runFileDialog(QFileDialog::AcceptMode mode, const QString& caption,
@@ -35,19 +53,19 @@ Prompts::FileChoice runFileDialog(QFileDialog::AcceptMode mode, const QString& c
 
 void QtPrompts::message(const QString& text, QWidget* parent) {
     QMessageBox box(QMessageBox::NoIcon, kBoxTitle, text, QMessageBox::Ok, ownerOr(parent));
-    box.exec();
+    runBox(box);
 }
 
 bool QtPrompts::confirm(const QString& text, QWidget* parent) {
     QMessageBox box(QMessageBox::Question, kBoxTitle, text, QMessageBox::Yes | QMessageBox::No,
                     ownerOr(parent));
     box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return runBox(box) == QMessageBox::Yes;
 }
 
 void QtPrompts::error(const QString& text, QWidget* parent) {
     QMessageBox box(QMessageBox::Critical, kBoxTitle, text, QMessageBox::Ok, ownerOr(parent));
-    box.exec();
+    runBox(box);
 }
 
 void QtPrompts::beep() {

@@ -77,6 +77,9 @@ TForm_Transfer::TForm_Transfer(store::Database& db, const CurrentEmployee& emplo
 
     connect(FirstDeptList, &QListWidget::currentRowChanged, this,
             &TForm_Transfer::FirstDeptListClick);
+    // A click on the entry already chosen refills the second list too, as every
+    // click does, so that no second-level choice outlives it.
+    connect(FirstDeptList, &QListWidget::itemClicked, this, &TForm_Transfer::FirstDeptListClick);
     connect(Button1, &QPushButton::clicked, this, &TForm_Transfer::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 

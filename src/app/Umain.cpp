@@ -201,7 +201,7 @@ void TForm_Main::FormShowRefresh() {
     } catch (...) {
         reportCurrentException(this);
     }
-    setCountLine(QStringLiteral("本单位现总共有　%1　位职工").arg(ADOQDBGrid->rowCount()));
+    setCountLine(umain::WholeListCount.arg(ADOQDBGrid->rowCount()));
     StatusBar1->setPanelText(0, QStringLiteral("青禾人事档案管理"));
     StatusBar1->setPanelText(2, QStringLiteral("当前用户：") + CurrentUser);
     StatusBar1->setPanelText(4, QStringLiteral("当前公司： ") + CompanyName);

@@ -112,7 +112,9 @@ void TForm_Main::dept_TreeClick(QTreeWidgetItem* item) {
         deptName(CurSecondDept);
         CurFirstDept = item->parent()->text(0);
         try {
-            openList(store::filters::workingInSecondDept(CurSecondDept));
+            // By both names: a namesake under another first-level department is
+            // another department.
+            openList(store::filters::workingInSecondDept(CurFirstDept, CurSecondDept));
         } catch (const store::DbError&) {
             Prompts::current().beep();
             Prompts::current().message(kEmployeeTableError, this);

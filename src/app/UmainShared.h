@@ -15,4 +15,8 @@ inline const QString NoSelectedEmployee = QStringLiteral("当前没有选中的�
 inline const QString NoSelectedWorker = QStringLiteral("当前没有选中职工");
 inline const QString NoRecords = QStringLiteral("当前没有记录");
 
+// The count line under a list of every employee (at showing, and after the entry
+// form reset the list).
+inline const QString WholeListCount = QStringLiteral("本单位现总共有　%1　位职工");
+
 } // namespace umain

@@ -77,8 +77,10 @@ void TForm_Main::openEmployeeForm(bool add) {
                             add ? QString() : currentText(QStringLiteral("employee_id")), this);
         modal::run(form);
     }
-    // The form may have added or changed anyone: show every employee again.
+    // The form may have added or changed anyone: show every employee again, under
+    // the count line of the whole list (not the line of the search shown before).
     openList(store::RecordQuery::all());
+    setCountLine(umain::WholeListCount.arg(ADOQDBGrid->rowCount()));
 }
 
 void TForm_Main::AddNewEmployeeClick() {

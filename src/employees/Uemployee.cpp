@@ -34,12 +34,14 @@ void setItemsKeepText(QComboBox* combo, const QStringList& items) {
     combo->addItems(items);
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
+    TForm_Employee::showStart(combo);
 }
 
 void setText(QComboBox* combo, const QString& text) {
     const QSignalBlocker blocker(combo);
     combo->setCurrentIndex(-1);
     combo->setEditText(text);
+    TForm_Employee::showStart(combo);
 }
 
 // Boxes that take digits only, or digits and "-". Every other typed character is

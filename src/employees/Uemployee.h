@@ -26,6 +26,10 @@ class TForm_Employee : public QDialog {
 public:
     enum class Mode { Add, Edit };
 
+    // Shows a combo's text from its first character: a value longer than the box
+    // reads from its beginning, not cut at the left.
+    static void showStart(QComboBox* combo);
+
     // Add mode presets the two department boxes with the departments last chosen
     // in the tree (employeeId is not used); edit mode loads the employee with
     // this number (the departments are not used).

@@ -26,26 +26,26 @@ QGroupBox* group(QWidget* parent, const char* name, int y, int height) {
 } // namespace
 
 QLabel* TForm_Employee::label(QWidget* group, const QString& text, int controlX, int y) {
-    // The room left of the control ends at the group's edge or at the control
-    // standing to its left in the same row (controls are placed left to right).
-    int left = 2;
+    // The room left of the control ends clear of the group's frame, or clear of the
+    // control standing to its left in the same row (controls are placed left to
+    // right). Labels keep the form's font: the coordinates below leave them room.
+    int left = 6;
     const QRect row(0, y, controlX, ComboHeight);
     for (const QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!qobject_cast<const QLabel*>(w) && w->geometry().intersects(row) &&
             w->geometry().right() < controlX)
-            left = std::max(left, w->geometry().right() + 2);
+            left = std::max(left, w->geometry().right() + 4);
     auto* l = new QLabel(text, group);
-    // A label too wide for that room gets a smaller font.
-    QFont f = l->font();
-    while (QFontMetrics(f).horizontalAdvance(text) > controlX - left && f.pixelSize() > 9) {
-        f.setPixelSize(f.pixelSize() - 1);
-        l->setFont(f);
-    }
     const int advance = l->fontMetrics().horizontalAdvance(text);
     const int x = std::max(left, controlX - advance - 3);
     l->setGeometry(x, y, std::min(advance + 2, controlX - x), ComboHeight);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
+}
+
+void TForm_Employee::showStart(QComboBox* combo) {
+    if (QLineEdit* line = combo->lineEdit())
+        line->setCursorPosition(0);
 }
 
 QLineEdit* TForm_Employee::edit(QWidget* group, const char* name, const QString& caption, int x,
@@ -67,6 +67,8 @@ QComboBox* TForm_Employee::combo(QWidget* group, const char* name, const QString
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setGeometry(x, y - 1, w, ComboHeight);
     c->setEditText(initial);
+    // A chosen entry longer than the box shows its beginning, as a set one does.
+    connect(c, &QComboBox::textActivated, c, [c] { showStart(c); });
     label(group, caption, x, y - 1);
     return c;
 }
@@ -90,10 +92,10 @@ void TForm_Employee::buildGroup1() {
     Edit1->setEnabled(false);
     Edit2 = edit(g, "Edit2", QStringLiteral("姓名："), 224, 12, 97);
     Csex = combo(g, "Csex", QStringLiteral("性别："), 360, 12, 81);
-    CEmployee_FirstDept = combo(g, "CEmployee_FirstDept", QStringLiteral("部门："), 40, 44, 121);
+    CEmployee_FirstDept = combo(g, "CEmployee_FirstDept", QStringLiteral("部门："), 48, 44, 113);
     CEmployee_SecondDept =
-        combo(g, "CEmployee_SecondDept", QStringLiteral("二级部门："), 224, 44, 105);
-    CEmployee_folk = combo(g, "CEmployee_folk", QStringLiteral("民族："), 360, 44, 81);
+        combo(g, "CEmployee_SecondDept", QStringLiteral("二级部门："), 224, 44, 97);
+    CEmployee_folk = combo(g, "CEmployee_folk", QStringLiteral("民族："), 368, 44, 73);
     DateTime1 = datePicker(g, "DateTime1", QStringLiteral("出生日期："), 72, 76, 89);
     Edit3 = edit(g, "Edit3", QStringLiteral("身份证号："), 224, 76, 217);
     CEmployee_polity = combo(g, "CEmployee_polity", QStringLiteral("政治面貌："), 72, 110, 89);
@@ -141,9 +143,10 @@ void TForm_Employee::buildGroup2() {
     CEmployee_bargain = combo(g, "CEmployee_bargain", QStringLiteral("合同类型："), 72, 95, 73);
     DateTime2 = datePicker(g, "DateTime2", QStringLiteral("参加工作日期："), 240, 14, 121);
     DateTime3 = datePicker(g, "DateTime3", QStringLiteral("入本单位日期："), 480, 14, 113);
-    CEmployee_duty = combo(g, "CEmployee_duty", QStringLiteral("职务："), 184, 38, 89);
-    CEmployee_banktype = combo(g, "CEmployee_banktype", QStringLiteral("银行类型："), 342, 38, 105);
-    Edit4 = edit(g, "Edit4", QStringLiteral("银行账号："), 512, 38, 105);
+    CEmployee_duty = combo(g, "CEmployee_duty", QStringLiteral("职务："), 184, 38, 73);
+    CEmployee_banktype = combo(g, "CEmployee_banktype", QStringLiteral("银行类型："), 320, 38, 97);
+    // Room for a bank card number of 19 digits.
+    Edit4 = edit(g, "Edit4", QStringLiteral("银行账号："), 480, 38, 137);
     Edit5 = edit(g, "Edit5", QStringLiteral("养老保险账号："), 256, 65, 129);
     Edit6 = edit(g, "Edit6", QStringLiteral("医疗保险账号："), 488, 65, 129);
     DateTime4 = datePicker(g, "DateTime4", QStringLiteral("合同开始日期："), 256, 95, 129);
@@ -155,8 +158,8 @@ void TForm_Employee::buildGroup3() {
     QGroupBox* g = GroupBox3;
     Edit7 = edit(g, "Edit7", QStringLiteral("电话："), 48, 8, 145);
     Edit8 = edit(g, "Edit8", QStringLiteral("其它电话："), 72, 34, 121);
-    Edit9 = edit(g, "Edit9", QStringLiteral("Email："), 40, 60, 153);
-    CEmployee_city = combo(g, "CEmployee_city", QStringLiteral("籍贯："), 40, 86, 153);
+    Edit9 = edit(g, "Edit9", QStringLiteral("Email："), 56, 60, 137);
+    CEmployee_city = combo(g, "CEmployee_city", QStringLiteral("籍贯："), 48, 86, 145);
     Edit10 = edit(g, "Edit10", QStringLiteral("自定义文本项："), 96, 110, 97);
     Edit14 = edit(g, "Edit14", QStringLiteral("手机："), 240, 8, 161);
     CEmployee_school = combo(g, "CEmployee_school", QStringLiteral("毕业院校："), 264, 34, 137);

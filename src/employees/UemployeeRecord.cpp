@@ -34,6 +34,7 @@ bool setBoxText(QObject* box, const QString& text) {
         const QSignalBlocker blocker(c);
         c->setCurrentIndex(-1);
         c->setEditText(text);
+        TForm_Employee::showStart(c);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(box)) {
         m->setPlainText(text);
     } else if (auto* d = qobject_cast<QDateEdit*>(box)) {

@@ -3,7 +3,9 @@
 #include "output/GridWriters.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <algorithm>
 #include <cstring>
 
@@ -148,11 +150,43 @@ bool writeGrid(QIODevice& out, const Grid& grid, Format format, ProgressRun* pro
     return true;
 }
 
+namespace {
+
+// Why path cannot be written, in the operator's words: the system's own text of
+// a failed open or write is terse and in English.
+QString writeFailureCause(const QString& path) {
+    const QFileInfo target(path);
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isDir())
+        return QStringLiteral("“%1”不是文件夹").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (target.isDir())
+        return QStringLiteral("已有同名的文件夹");
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("文件是只读的");
+    if (!folder.isWritable())
+        return QStringLiteral("没有在这个文件夹中写文件的权限");
+    const QStorageInfo disk(folder.absoluteFilePath());
+    if (disk.isValid() && disk.isReadOnly())
+        return QStringLiteral("磁盘是只读的");
+    if (disk.isValid() && disk.bytesAvailable() < 1024 * 1024)
+        return QStringLiteral("磁盘空间不足");
+    return QStringLiteral("写文件时出错");
+}
+
+} // namespace
+
 bool writeGridFile(const QString& path, const Grid& grid, Format format, ProgressRun* progress) {
     if (format == Format::Xls)
         detail::checkXlsFits(grid);
     const auto failed = [&](const QString& why) {
-        return ExportError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + why);
+        QString text = QStringLiteral("无法写入文件 %1：%2")
+                           .arg(QDir::toNativeSeparators(path), writeFailureCause(path));
+        // The system's own text after it, unless it says nothing.
+        if (!why.isEmpty() && why != QLatin1String("Unknown error"))
+            text += QStringLiteral("\n（") + why + QStringLiteral("）");
+        return ExportError(text);
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

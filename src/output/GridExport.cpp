@@ -1,5 +1,6 @@
 #include "output/GridExport.h"
 
+#include "common/ErrorReport.h"
 #include "common/Progress.h"
 #include "common/Prompts.h"
 #include "output/ModelGrid.h"
@@ -20,7 +21,10 @@ int g_sharedType = 1;
 
 const QString SaveCaption = QStringLiteral("另存为");
 
-// Writes the file with the progress dialog; a stop shows nothing further.
+// Writes the file with the progress dialog; a stop shows nothing further. A file
+// that cannot be written is reported with its name and cause; a list that cannot be
+// read (a damaged database) goes to the general error report. Either way no file is
+// left behind.
 bool writeReporting(QWidget* parent, const QString& path, const Grid& grid, Format format) {
     try {
         ProgressRun progress(QStringLiteral("正在导出到 %1").arg(QFileInfo(path).fileName()),
@@ -28,6 +32,9 @@ bool writeReporting(QWidget* parent, const QString& path, const Grid& grid, Form
         return writeGridFile(path, grid, format, &progress);
     } catch (const ExportError& e) {
         Prompts::current().error(e.message(), parent);
+        return false;
+    } catch (...) {
+        reportCurrentException(parent);
         return false;
     }
 }

@@ -1,6 +1,9 @@
 #include "output/ModelGrid.h"
 
+#include "store/Database.h"
+
 #include <QAbstractProxyModel>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -9,9 +12,25 @@ namespace output {
 
 namespace {
 
+const QSqlQueryModel* queryModelBehind(const QAbstractItemModel& model) {
+    const QAbstractItemModel* m = &model;
+    while (auto proxy = qobject_cast<const QAbstractProxyModel*>(m))
+        m = proxy->sourceModel();
+    return qobject_cast<const QSqlQueryModel*>(m);
+}
+
+// Fetches every row a model fetches lazily. A query model stops fetching at a
+// read that failed, as at its last row: that failure is reported, so that a
+// damaged file never passes for a shorter list.
 void fetchAll(QAbstractItemModel& model) {
     while (model.canFetchMore({}))
         model.fetchMore({});
+    if (const QSqlQueryModel* sql = queryModelBehind(model)) {
+        const QSqlError error =
+            sql->lastError().isValid() ? sql->lastError() : sql->query().lastError();
+        if (error.isValid())
+            throw store::DbError(store::Database::errorText(error));
+    }
 }
 
 FieldType typeOf(QMetaType type) {
@@ -45,11 +64,8 @@ QString plainTitle(const QString& title) {
 }
 
 QList<FieldType> fieldTypesOf(const QAbstractItemModel& model) {
-    const QAbstractItemModel* m = &model;
-    while (auto proxy = qobject_cast<const QAbstractProxyModel*>(m))
-        m = proxy->sourceModel();
     QList<FieldType> types(model.columnCount(), FieldType::Text);
-    auto sql = qobject_cast<const QSqlQueryModel*>(m);
+    const QSqlQueryModel* sql = queryModelBehind(model);
     if (!sql || sql->columnCount() != model.columnCount())
         return types;
     const QSqlRecord record = sql->record();

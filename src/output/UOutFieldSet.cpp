@@ -64,7 +64,7 @@ QLineEdit* hiddenEdit(QWidget* parent, const QString& name) {
 
 TForm_OutFieldSet::TForm_OutFieldSet(store::Database& db, QWidget* parent)
     : QDialog(parent), m_db(db) {
-    setObjectName(QStringLiteral("Form_OutFieldSet"));
+    setObjectName(QStringLiteral("TForm_OutFieldSet"));
     setWindowTitle(QStringLiteral("导出字段设置"));
     windowparts::fillBackground(this, Qt::white);
 

@@ -12,7 +12,7 @@
 TForm_OutputFile::TForm_OutputFile(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("Form_OutputFile"));
+    setObjectName(QStringLiteral("TForm_OutputFile"));
     setWindowTitle(QStringLiteral("导出文件"));
 
     RadioGroup1 = new QGroupBox(QStringLiteral("选择导出的文件类型"), this);

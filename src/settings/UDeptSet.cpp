@@ -21,6 +21,23 @@ const QString kConfirmDelete = QStringLiteral("确实要删除当前部门以及
 const QString kRenameFailed = QStringLiteral("您的操作有误，请选择您要修改的部门");
 const QString kDeleteFailed = QStringLiteral("您的操作有误，请选择您要删除的部门");
 
+// Each entry carries the dept_id of its row: renaming and deleting act on that row,
+// not on every department of the same name.
+constexpr int DeptIdRole = Qt::UserRole;
+
+void addDept(QListWidget* list, int deptId, const QString& name) {
+    auto* item = new QListWidgetItem(name, list);
+    item->setData(DeptIdRole, deptId);
+}
+
+void addDepts(QListWidget* list, const QVector<store::Dept>& depts) {
+    for (const store::Dept& d : depts)
+        addDept(list, d.id, d.name);
+}
+
+int deptIdOf(const QListWidget* list, int row) {
+    return list->item(row)->data(DeptIdRole).toInt();
+}
 } // namespace
 
 TForm_DeptSet::TForm_DeptSet(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
@@ -96,7 +113,7 @@ void TForm_DeptSet::FillFirstDeptList() {
     m_filling = true;
     FirstDeptList->clear();
     m_filling = false;
-    FirstDeptList->addItems(store::DeptStore(m_db).FillFirstDeptList());
+    addDepts(FirstDeptList, store::DeptStore(m_db).firstLevel());
 }
 
 void TForm_DeptSet::FillSecondDeptList() {
@@ -106,8 +123,8 @@ void TForm_DeptSet::FillSecondDeptList() {
     m_firstIndex = windowparts::selectedRow(FirstDeptList);
     if (m_firstIndex < 0)
         return;
-    SecondDeptList->addItems(
-        store::DeptStore(m_db).FillSecondDeptList(FirstDeptList->item(m_firstIndex)->text()));
+    addDepts(SecondDeptList,
+             store::DeptStore(m_db).secondLevel(FirstDeptList->item(m_firstIndex)->text()));
 }
 
 void TForm_DeptSet::FirstDeptListClick() {
@@ -124,13 +141,14 @@ void TForm_DeptSet::addFirstClick() {
         Prompts::current().message(kBadName, this);
         return;
     }
+    int id = 0;
     try {
-        store::DeptStore(m_db).InsertDept(0, true, name);
+        id = store::DeptStore(m_db).InsertDept(0, true, name);
     } catch (...) {
         reportCurrentException(this);
         return;
     }
-    FirstDeptList->addItem(name);
+    addDept(FirstDeptList, id, name);
     Edit1->clear();
     Edit1->setFocus();
 }
@@ -145,31 +163,32 @@ void TForm_DeptSet::addsecondClick() {
         Prompts::current().message(kBadName, this);
         return;
     }
+    int id = 0;
     try {
         store::DeptStore depts(m_db);
         const int parent = depts.lastFirstLevelId(FirstDeptList->item(m_firstIndex)->text());
-        depts.InsertDept(parent, false, name);
+        id = depts.InsertDept(parent, false, name);
     } catch (const store::DbError&) {
         Prompts::current().message(QStringLiteral("您的操作有误，请选择要添加到的一级部门"), this);
         return;
     }
-    SecondDeptList->addItem(name);
+    addDept(SecondDeptList, id, name);
     Edit2->clear();
     Edit2->setFocus();
 }
 
-// Renames the selected entry of list through the value editor, then fills the
-// list again. Returns the selected row, or -1 when nothing was selected.
+// Renames the department of the selected entry of list through the value editor,
+// then fills the list again. Returns the selected row, or -1 when nothing was selected.
 int TForm_DeptSet::renameSelected(QListWidget* list, void (TForm_DeptSet::*refill)()) {
     const int row = windowparts::selectedRow(list);
     if (row < 0) {
         Prompts::current().message(QStringLiteral("请先选择要修改的部门！"), this);
         return -1;
     }
-    const QString oldName = list->item(row)->text();
-    const QString newName = TForm_Edit::editValue(oldName, this);
+    const int deptId = deptIdOf(list, row);
+    const QString newName = TForm_Edit::editValue(list->item(row)->text(), this);
     try {
-        store::DeptStore(m_db).ChangeDeptName(oldName, newName);
+        store::DeptStore(m_db).ChangeDeptName(deptId, newName);
         (this->*refill)();
     } catch (const store::DbError&) {
         Prompts::current().message(kRenameFailed, this);
@@ -186,8 +205,8 @@ void TForm_DeptSet::BitBtn2Click() {
     renameSelected(SecondDeptList, &TForm_DeptSet::FillSecondDeptList);
 }
 
-// Asks, then deletes the departments named like the selected entry of list
-// (with their children for a first-level entry). Returns the row deleted, or -1.
+// Asks, then deletes the department of the selected entry of list (with its
+// children for a first-level entry). Returns the row deleted, or -1.
 int TForm_DeptSet::deleteSelected(QListWidget* list, bool firstLevel) {
     const int row = windowparts::selectedRow(list);
     if (row < 0) {
@@ -197,7 +216,7 @@ int TForm_DeptSet::deleteSelected(QListWidget* list, bool firstLevel) {
     if (!Prompts::current().confirm(kConfirmDelete, this))
         return -1;
     try {
-        store::DeptStore(m_db).DeleteDeptByName(list->item(row)->text(), firstLevel);
+        store::DeptStore(m_db).DeleteDept(deptIdOf(list, row), firstLevel);
     } catch (const store::DbError&) {
         Prompts::current().message(kDeleteFailed, this);
         return -1;

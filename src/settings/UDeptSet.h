@@ -13,8 +13,9 @@ class Database;
 }
 
 // The two-level department table: add, rename and delete first-level departments and the
-// second-level departments under them. Departments are found by name here; employees,
-// awards and moves keep the names they hold. The main window rebuilds its department
+// second-level departments under them. Renaming and deleting act on the chosen entry's
+// own row, never on its namesakes elsewhere in the tree; employees, awards and moves
+// keep the names they hold. The main window rebuilds its department
 // tree after this window closes.
 class TForm_DeptSet : public QDialog {
     Q_OBJECT

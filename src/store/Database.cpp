@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,6 +21,14 @@ QString nextConnectionName() {
 }
 
 } // namespace
+
+bool nextRow(QSqlQuery& q) {
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        throw DbError(Database::errorText(q.lastError()));
+    return false;
+}
 
 Database::Database(const QString& path, const QString& connectionName)
     : m_path(path), m_connectionName(connectionName) {}
@@ -62,6 +71,14 @@ std::unique_ptr<Database> Database::open(const QString& path) {
 void Database::create(const QString& path, const QString& adminPassword) {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件已存在：%1").arg(path));
+    {
+        // Readable by its owner only: the file holds ID-card numbers, bank accounts
+        // and password hashes. SQLite gives its journal the mode of the database.
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFile::ReadOwner | QFile::WriteOwner))
+            throw DbError(QStringLiteral("无法创建文件：%1（%2）").arg(path, file.errorString()));
+    }
     const QString name = nextConnectionName();
     {
         Database created(path, name);
@@ -94,7 +111,59 @@ QString Database::errorText(const QSqlError& e) {
     QString text = e.databaseText();
     if (text.isEmpty())
         text = e.text();
-    return text.trimmed();
+    bool numeric = false;
+    const int code = e.nativeErrorCode().toInt(&numeric);
+    return explained(numeric ? code : 0, text.trimmed());
+}
+
+QString Database::explained(int sqliteCode, const QString& text) {
+    // Some failures reach us without their code (a failed COMMIT): SQLite's fixed
+    // texts for the same causes identify them.
+    int code = sqliteCode & 0xff;
+    if (code == 0 || code == SQLITE_ERROR) {
+        static const std::pair<const char*, int> texts[] = {
+            {"attempt to write a readonly database", SQLITE_READONLY},
+            {"database or disk is full", SQLITE_FULL},
+            {"database is locked", SQLITE_BUSY},
+            {"database table is locked", SQLITE_LOCKED},
+            {"database disk image is malformed", SQLITE_CORRUPT},
+            {"file is not a database", SQLITE_NOTADB},
+            {"unable to open database file", SQLITE_CANTOPEN},
+            {"disk I/O error", SQLITE_IOERR},
+        };
+        for (const auto& [known, knownCode] : texts)
+            if (text.contains(QLatin1String(known), Qt::CaseInsensitive))
+                code = knownCode;
+    }
+    QString why;
+    switch (code) {
+    case SQLITE_READONLY:
+        why = QStringLiteral("数据库文件是只读的，或它所在的文件夹不允许写入，修改没有保存。"
+                             "请检查文件和文件夹的写入权限。");
+        break;
+    case SQLITE_FULL:
+        why = QStringLiteral("磁盘已满，修改没有保存。请腾出磁盘空间后再试。");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        why = QStringLiteral("数据库文件正被另一个程序使用（已锁定）。"
+                             "请关闭同时打开它的程序，稍后再试。");
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        why = QStringLiteral("数据库文件已损坏，读出的数据不完整。请从备份恢复数据库。");
+        break;
+    case SQLITE_CANTOPEN:
+        why = QStringLiteral("无法打开数据库文件或它的临时文件。"
+                             "请检查文件是否存在，所在文件夹是否允许写入。");
+        break;
+    case SQLITE_IOERR:
+        why = QStringLiteral("读写数据库文件时磁盘出错。");
+        break;
+    default:
+        return text;
+    }
+    return why + QStringLiteral("\n（") + text + QStringLiteral("）");
 }
 
 QSqlDatabase Database::connection() const {
@@ -130,10 +199,8 @@ QSqlQuery Database::prepare(const QString& sql) const {
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) const {
     QSqlQuery q = exec(sql, params);
-    if (q.next())
+    if (nextRow(q))
         return q.value(0);
-    if (q.lastError().isValid())
-        throw DbError(errorText(q.lastError()));
     return {};
 }
 

@@ -14,6 +14,11 @@ struct sqlite3;
 
 namespace store {
 
+// Moves q to its next row: false after the last row, DbError when the read failed.
+// Every loop over rows steps with this, so that a damaged file never passes for a
+// shorter list.
+bool nextRow(QSqlQuery& q);
+
 // The one connection to the database file. Every statement goes through exec(),
 // which binds the values and turns a failure into a DbError.
 class Database {
@@ -51,8 +56,13 @@ public:
     bool tryTransaction(const std::function<bool()>& work);
 
     QSqlDatabase connection() const;
-    // The database's own text of a failure.
+    // The text of a failure as the operator reads it: a Chinese explanation of the
+    // common causes (read-only file or folder, disk full, locked, damaged file),
+    // followed by the database's own text.
     static QString errorText(const QSqlError& error);
+    // The same from an SQLite result code (primary or extended; 0 when unknown) and
+    // the database's own text.
+    static QString explained(int sqliteCode, const QString& text);
     sqlite3* rawHandle() const;
 
 private:

@@ -4,15 +4,24 @@
 
 namespace store {
 
-QVector<Dept> DeptStore::all() const {
+namespace {
+
+QVector<Dept> readDepts(QSqlQuery& q) {
     QVector<Dept> result;
-    QSqlQuery q = m_db.exec(QStringLiteral(
-        "SELECT dept_id, dept_name, dept_type, dept_upid FROM dept ORDER BY dept_id"));
-    while (q.next())
+    while (nextRow(q))
         result.append(
             {q.value(0).toInt(), q.value(1).toString(), q.value(2).toBool(), q.value(3).toInt()});
     return result;
 }
+
+QStringList namesOf(const QVector<Dept>& depts) {
+    QStringList names;
+    for (const Dept& d : depts)
+        names << d.name;
+    return names;
+}
+
+} // namespace
 
 int DeptStore::InsertDept(int upId, bool firstLevel, const QString& name) const {
     QSqlQuery q = m_db.exec(
@@ -21,48 +30,51 @@ int DeptStore::InsertDept(int upId, bool firstLevel, const QString& name) const 
     return q.lastInsertId().toInt();
 }
 
-bool DeptStore::ChangeDeptName(const QString& oldName, const QString& newName) const {
-    const QVariant id = m_db.scalar(
-        QStringLiteral("SELECT dept_id FROM dept WHERE dept_name = ? ORDER BY dept_id LIMIT 1"),
-        {oldName});
-    if (!id.isValid())
-        return false;
-    m_db.exec(QStringLiteral("UPDATE dept SET dept_name = ? WHERE dept_id = ?"), {newName, id});
-    return true;
+QVector<Dept> DeptStore::all() const {
+    QSqlQuery q = m_db.exec(QStringLiteral(
+        "SELECT dept_id, dept_name, dept_type, dept_upid FROM dept ORDER BY dept_id"));
+    return readDepts(q);
 }
 
-void DeptStore::DeleteDeptByName(const QString& name, bool withChildren) const {
+bool DeptStore::ChangeDeptName(int deptId, const QString& newName) const {
+    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE dept SET dept_name = ? WHERE dept_id = ?"),
+                            {newName, deptId});
+    return q.numRowsAffected() > 0;
+}
+
+void DeptStore::DeleteDept(int deptId, bool withChildren) const {
+    // Children first, then the row: a failure on the row takes the children's
+    // deletion back with it.
     m_db.transaction([&] {
-        // The children of every first-level row of that name go, not only those of one
-        // row: otherwise they would stay in the table with no parent to be shown under.
         if (withChildren)
-            m_db.exec(QStringLiteral("DELETE FROM dept WHERE dept_upid IN (SELECT dept_id FROM "
-                                     "dept WHERE dept_name = ? AND dept_type <> 0)"),
-                      {name});
-        m_db.exec(QStringLiteral("DELETE FROM dept WHERE dept_name = ?"), {name});
+            m_db.exec(QStringLiteral("DELETE FROM dept WHERE dept_upid = ?"), {deptId});
+        m_db.exec(QStringLiteral("DELETE FROM dept WHERE dept_id = ?"), {deptId});
     });
 }
 
+QVector<Dept> DeptStore::firstLevel() const {
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT dept_id, dept_name, dept_type, dept_upid FROM "
+                                           "dept WHERE dept_type <> 0 ORDER BY dept_id"));
+    return readDepts(q);
+}
+
+QVector<Dept> DeptStore::secondLevel(const QString& firstName) const {
+    const int parent = lastFirstLevelId(firstName);
+    if (parent == 0)
+        return {};
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT dept_id, dept_name, dept_type, dept_upid FROM "
+                                           "dept WHERE dept_type = 0 AND dept_upid = ? "
+                                           "ORDER BY dept_id"),
+                            {parent});
+    return readDepts(q);
+}
+
 QStringList DeptStore::FillFirstDeptList() const {
-    QStringList result;
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT dept_name FROM dept WHERE dept_type <> 0 ORDER BY dept_id"));
-    while (q.next())
-        result << q.value(0).toString();
-    return result;
+    return namesOf(firstLevel());
 }
 
 QStringList DeptStore::FillSecondDeptList(const QString& firstName) const {
-    QStringList result;
-    const int parent = lastFirstLevelId(firstName);
-    if (parent == 0)
-        return result;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT dept_name FROM dept WHERE dept_type = 0 AND "
-                                           "dept_upid = ? ORDER BY dept_id"),
-                            {parent});
-    while (q.next())
-        result << q.value(0).toString();
-    return result;
+    return namesOf(secondLevel(firstName));
 }
 
 int DeptStore::lastFirstLevelId(const QString& name) const {

@@ -16,7 +16,8 @@ struct Dept {
 };
 
 // Table dept. Rows come in table order (dept_id, the auto-numbered key).
-// Departments are found by name: employees, awards and moves refer to them by name too.
+// Employees, awards and moves refer to departments by name; renaming and deleting
+// here act on one row, by its dept_id.
 class DeptStore {
 public:
     explicit DeptStore(Database& db) : m_db(db) {}
@@ -25,16 +26,19 @@ public:
 
     // Appends a department and returns the dept_id the database gave it.
     int InsertDept(int upId, bool firstLevel, const QString& name) const;
-    // Renames the first row, in table order, named oldName. False when there is none.
-    bool ChangeDeptName(const QString& oldName, const QString& newName) const;
-    // Removes every row named name, whatever its level; withChildren also removes the
-    // second-level departments under each first-level row removed. One transaction.
-    void DeleteDeptByName(const QString& name, bool withChildren) const;
+    // Renames the row deptId. False when there is no such row.
+    bool ChangeDeptName(int deptId, const QString& newName) const;
+    // Removes the row deptId; withChildren also removes the departments under it.
+    // One transaction. Namesakes elsewhere in the tree stay.
+    void DeleteDept(int deptId, bool withChildren) const;
 
-    // Names of the first-level departments.
+    // The first-level departments.
+    QVector<Dept> firstLevel() const;
+    // The second-level departments under the first-level department firstName;
+    // when several carry that name, the last one in table order counts.
+    QVector<Dept> secondLevel(const QString& firstName) const;
+    // The names of the same two lists.
     QStringList FillFirstDeptList() const;
-    // Names of the second-level departments under the first-level department
-    // firstName; when several carry that name, the last one in table order counts.
     QStringList FillSecondDeptList(const QString& firstName) const;
 
     // dept_id of the last first-level row named name; 0 when there is none.

@@ -21,9 +21,10 @@ RecordQuery workingInFirstDept(const QString& name) {
         .where(kType, Condition::NotEqual, kResigned);
 }
 
-RecordQuery workingInSecondDept(const QString& name) {
+RecordQuery workingInSecondDept(const QString& firstName, const QString& secondName) {
     return RecordQuery()
-        .where(QStringLiteral("employee_seconddept"), Condition::Equal, name)
+        .where(QStringLiteral("employee_firstdept"), Condition::Equal, firstName)
+        .where(QStringLiteral("employee_seconddept"), Condition::Equal, secondName)
         .where(kType, Condition::NotEqual, kResigned);
 }
 

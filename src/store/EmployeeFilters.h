@@ -12,7 +12,9 @@ RecordQuery all();
 // Every employee but those whose type is exactly "辞职".
 RecordQuery working();
 RecordQuery workingInFirstDept(const QString& name);
-RecordQuery workingInSecondDept(const QString& name);
+// A second-level department is known by both names: a namesake under another
+// first-level department is another department.
+RecordQuery workingInSecondDept(const QString& firstName, const QString& secondName);
 
 // The whole number, compared exactly.
 RecordQuery byNumber(const QString& number);

@@ -27,7 +27,7 @@ std::optional<EmployeeRecord> EmployeeStore::load(const QString& employeeId) con
                                            "ORDER BY rowid LIMIT 1")
                                 .arg(columns.join(QStringLiteral(", "))),
                             {employeeId});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     EmployeeRecord r;
     for (int i = 0; i < columns.size(); ++i)
@@ -96,7 +96,7 @@ int EmployeeStore::setDepartments(const QString& employeeId, const QString& firs
 Numbering EmployeeStore::numbering() const {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT Employee_number, EndEmployee_id FROM systemSet "
                                            "ORDER BY rowid LIMIT 1"));
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("系统设置表中没有记录"));
     if (q.value(0).isNull() || q.value(1).isNull())
         throw DbError(QStringLiteral("系统设置表中没有员工编号位数或最后员工编号"));

@@ -8,7 +8,7 @@ QStringList PrepSetStore::names(int category) const {
     QStringList result;
     QSqlQuery q = m_db.exec(
         QStringLiteral("SELECT set_name FROM PrepSet WHERE set_id = ? ORDER BY rowid"), {category});
-    while (q.next())
+    while (nextRow(q))
         result << q.value(0).toString();
     return result;
 }

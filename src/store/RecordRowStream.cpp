@@ -10,7 +10,10 @@ namespace store {
 namespace {
 
 QString sqliteError(sqlite3* handle) {
-    return QString::fromUtf8(handle ? sqlite3_errmsg(handle) : "no database connection");
+    if (!handle)
+        return QStringLiteral("no database connection");
+    return Database::explained(sqlite3_extended_errcode(handle),
+                               QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 } // namespace

@@ -26,7 +26,7 @@ QList<HeadCount> RecordStatistics::headCounts() const {
         "HAVING EXISTS (SELECT 1 FROM dept WHERE dept.dept_name = employee.employee_firstdept) "
         "ORDER BY employee_firstdept"));
     QList<HeadCount> result;
-    while (q.next())
+    while (nextRow(q))
         result.append({q.value(0).toString(), q.value(1).toLongLong()});
     return result;
 }

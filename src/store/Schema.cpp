@@ -64,7 +64,7 @@ void ensureIndexes(const Database& db) {
 QStringList missingTables(const Database& db) {
     QSet<QString> present;
     QSqlQuery q = db.exec("SELECT name FROM sqlite_master WHERE type = 'table'");
-    while (q.next())
+    while (nextRow(q))
         present.insert(q.value(0).toString().toLower());
     QStringList missing;
     for (const QString& t : tableNames())

@@ -8,7 +8,7 @@ SystemSettings SystemSettings::load(const Database& db) {
     QSqlQuery q = db.exec(QStringLiteral(
         "SELECT systemname, CorpName, Employee_number, EndEmployee_id, show_outemployee, "
         "show_login, autoset FROM systemSet ORDER BY rowid LIMIT 1"));
-    if (!q.next())
+    if (!nextRow(q))
         throw DbError(QStringLiteral("系统设置表中没有记录"));
     SystemSettings s;
     s.systemName = q.value(0).toString();

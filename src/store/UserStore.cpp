@@ -5,10 +5,14 @@
 
 namespace store {
 
+bool UserStore::isAdministrator(const QString& name) {
+    return name == QLatin1String("admin");
+}
+
 QStringList UserStore::names() const {
     QStringList result;
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT User_Name FROM TabUser ORDER BY rowid"));
-    while (q.next())
+    while (nextRow(q))
         result << q.value(0).toString();
     return result;
 }
@@ -18,7 +22,7 @@ std::optional<QString> UserStore::firstPasswordHash(const QString& name) const {
         QStringLiteral(
             "SELECT User_PassWord FROM TabUser WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
         {name});
-    if (!q.next())
+    if (!nextRow(q))
         return std::nullopt;
     return q.value(0).toString();
 }
@@ -29,17 +33,19 @@ void UserStore::add(const QString& name, const QString& password) {
               {name, password::hash(password)});
 }
 
-bool UserStore::updateFirst(const QString& oldName, const QString& newName,
-                            const QString& password) {
+UserStore::Update UserStore::updateFirst(const QString& oldName, const QString& newName,
+                                         const QString& password) {
+    if (isAdministrator(oldName))
+        return Update::Administrator;
     const QVariant rowid = m_db.scalar(
         QStringLiteral("SELECT rowid FROM TabUser WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
         {oldName});
     if (!rowid.isValid())
-        return false;
+        return Update::NoSuchUser;
     m_db.exec(QStringLiteral("UPDATE TabUser SET User_Name = ?, User_PassWord = ?, "
                              "user_leave = '1' WHERE rowid = ?"),
               {newName, password::hash(password), rowid});
-    return true;
+    return Update::Done;
 }
 
 void UserStore::setPassword(const QString& name, const QString& password) {
@@ -48,6 +54,8 @@ void UserStore::setPassword(const QString& name, const QString& password) {
 }
 
 int UserStore::removeAll(const QString& name) {
+    if (isAdministrator(name))
+        return 0;
     QSqlQuery q = m_db.exec(QStringLiteral("DELETE FROM TabUser WHERE User_Name = ?"), {name});
     return q.numRowsAffected();
 }
@@ -56,7 +64,7 @@ UserStore::FieldChoice UserStore::fieldChoice(const QString& name) const {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT User_FieldList, User_Fieldsql FROM TabUser "
                                            "WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
                             {name});
-    if (!q.next())
+    if (!nextRow(q))
         return {};
     return {q.value(0).toString(), q.value(1).toString()};
 }

@@ -18,13 +18,19 @@ public:
     // Password hash of the first row whose name equals name; nullopt when none.
     std::optional<QString> firstPasswordHash(const QString& name) const;
 
+    // The administrator: every row named exactly "admin". User management can
+    // neither rewrite nor remove such a row; the checks below hold whatever a
+    // window lets through.
+    static bool isAdministrator(const QString& name);
+
     // Appends a user; password is hashed here, never stored as typed.
     void add(const QString& name, const QString& password);
-    // Rewrites the first row named oldName. False when there is none.
-    bool updateFirst(const QString& oldName, const QString& newName, const QString& password);
-    // Sets the password of every row named name.
+    enum class Update { Done, NoSuchUser, Administrator };
+    // Rewrites the first row named oldName; an administrator's row is left as it is.
+    Update updateFirst(const QString& oldName, const QString& newName, const QString& password);
+    // Sets the password of every row named name (the first start sets admin's).
     void setPassword(const QString& name, const QString& password);
-    // Removes every row named name; returns how many.
+    // Removes every row named name and returns how many; removes no administrator.
     int removeAll(const QString& name);
 
     // Export field choice of the first row named name.

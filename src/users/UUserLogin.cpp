@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 
 TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_UserLogin"));
@@ -57,7 +58,10 @@ TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent) : QDialog
 
 void TForm_UserLogin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // Once per opening: a window restored from the task bar is shown again by the
+    // window system, and must not start the attempt count afresh.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TForm_UserLogin::paintEvent(QPaintEvent*) {

@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 namespace {
-const QString kAdmin = QStringLiteral("admin");
+const QString kNoEditAdmin = QStringLiteral("你不能编辑管理员用户");
 
 } // namespace
 
@@ -123,8 +123,8 @@ void TForm_UserSet::SpeedButton2Click() {
         Prompts::current().message(QStringLiteral("请选择要编辑的用户"), this);
         return;
     }
-    if (UserList->item(row)->text() == kAdmin) {
-        Prompts::current().message(QStringLiteral("你不能编辑管理员用户"), this);
+    if (store::UserStore::isAdministrator(UserList->item(row)->text())) {
+        Prompts::current().message(kNoEditAdmin, this);
         return;
     }
     Edit2->setEnabled(true);
@@ -142,7 +142,7 @@ void TForm_UserSet::SpeedButton3Click() {
         return;
     }
     const QString name = UserList->item(row)->text();
-    if (name == kAdmin) {
+    if (store::UserStore::isAdministrator(name)) {
         Prompts::current().message(QStringLiteral("你不能删除管理员用户"), this);
         return;
     }
@@ -188,8 +188,15 @@ void TForm_UserSet::BitBtn1Click() {
         const QString oldName = m_clickedRow >= 0 && m_clickedRow < UserList->count()
                                     ? UserList->item(m_clickedRow)->text()
                                     : QString();
+        // The entry clicked last may have changed since "编辑": the row written
+        // now is what counts.
+        if (store::UserStore::isAdministrator(oldName)) {
+            Prompts::current().message(kNoEditAdmin, this);
+            return;
+        }
         try {
-            if (store::UserStore(m_db).updateFirst(oldName, name, Edit2->text()))
+            if (store::UserStore(m_db).updateFirst(oldName, name, Edit2->text()) ==
+                store::UserStore::Update::Done)
                 Prompts::current().message(QStringLiteral("编辑用户成功"), this);
         } catch (const store::DbError&) {
             Prompts::current().beep();

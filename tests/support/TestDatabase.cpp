@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace {
 
@@ -37,4 +38,41 @@ TestDatabase::~TestDatabase() {
 
 QString TestDatabase::path() const {
     return m_dir.path() + QStringLiteral("/data/adjt.mdb");
+}
+
+namespace {
+
+int bigEndian(const QByteArray& bytes, qsizetype at, int size) {
+    int v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | quint8(bytes[at + i]);
+    return v;
+}
+
+} // namespace
+
+void TestDatabase::overwriteDataPage(const QString& table) {
+    const int root = m_db->scalar("SELECT rootpage FROM sqlite_master WHERE type IN "
+                                  "('table', 'index') AND name = ? COLLATE NOCASE",
+                                  {table})
+                         .toInt();
+    const int pageSize = m_db->scalar("PRAGMA page_size").toInt();
+    QVERIFY(root > 1);
+    m_db.reset();
+
+    QFile file(path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(qint64(root - 1) * pageSize));
+    const QByteArray page = file.read(pageSize);
+    int target = root;
+    // An interior page of a table (5) or an index (2): take a child from the middle.
+    if (quint8(page[0]) == 0x05 || quint8(page[0]) == 0x02) {
+        const int cells = bigEndian(page, 3, 2);
+        const int cell = bigEndian(page, 12 + 2 * (cells / 2), 2);
+        target = bigEndian(page, cell, 4);
+    }
+    QVERIFY(file.seek(qint64(target - 1) * pageSize));
+    QCOMPARE(file.write(QByteArray(pageSize, '\0')), qint64(pageSize));
+    file.close();
+    m_db = store::Database::open(path());
 }

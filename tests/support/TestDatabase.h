@@ -21,6 +21,11 @@ public:
     // Closes the fixture's own connection (e.g. before the main window opens one).
     void close() { m_db.reset(); }
 
+    // Damages the file as a failing disk would: overwrites one page of a table or
+    // an index with zeros (for one of several pages, a leaf from the middle, so that
+    // the rows before it still read), then opens the connection again.
+    void overwriteDataPage(const QString& table);
+
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<store::Database> m_db;
