@@ -153,7 +153,7 @@ void HistoryWindow::showEvent(QShowEvent* event) {
         FormShow();
 }
 
-void HistoryWindow::show(const history::Message& message) {
+void HistoryWindow::say(const history::Message& message) {
     if (message.beep)
         Prompts::current().beep();
     Prompts::current().message(message.text, this);
@@ -227,7 +227,7 @@ void HistoryWindow::FormShow() {
         list->open(store::HistoryStore::ofEmployee(*m_kind.table, number));
         history::selectRow(grid, 0);
     } catch (const store::DbError&) {
-        show(m_kind.loadFailed);
+        say(m_kind.loadFailed);
     }
     afterListOpened();
 }
@@ -257,7 +257,7 @@ void HistoryWindow::copyFailed(const QString& why) {
     if (m_kind.copyFailed.text.isEmpty())
         Prompts::current().error(why, this);
     else
-        show(m_kind.copyFailed);
+        say(m_kind.copyFailed);
 }
 
 void HistoryWindow::EditRecordClick() {
@@ -314,7 +314,7 @@ void HistoryWindow::DeleteRecordClick() {
         return;
     const int row = history::currentRow(grid);
     if (row < 0) {
-        show(m_kind.deleteEmpty);
+        say(m_kind.deleteEmpty);
         return;
     }
     if (Prompts::current().confirm(QStringLiteral("您确定要删除此记录吗？"), this)) {
@@ -365,7 +365,7 @@ void HistoryWindow::insertRecord() {
     try {
         store::HistoryStore(m_db, *m_kind.table).insert(values);
     } catch (const store::DbError&) {
-        show(m_kind.insertFailed);
+        say(m_kind.insertFailed);
         return;
     }
     if (!m_kind.inserted.isEmpty())
@@ -385,7 +385,7 @@ bool HistoryWindow::updateRecord() {
                 Prompts::current().message(m_kind.updated, this);
         }
     } catch (const store::DbError&) {
-        show(m_kind.updateFailed);
+        say(m_kind.updateFailed);
         if (m_kind.failedUpdateKeepsAll)
             return false;
     }
@@ -454,7 +454,7 @@ void HistoryWindow::ShowAllClick() {
         list->open(store::RecordQuery::all());
         history::selectRow(grid, 0);
     } catch (const store::DbError&) {
-        show(m_kind.showAllFailed);
+        say(m_kind.showAllFailed);
     }
 }
 

@@ -120,7 +120,7 @@ protected:
     // Ctrl+Delete in the grid: deletes the selected row after the grid's own question.
     virtual void GridCtrlDelete();
 
-    void show(const history::Message& message);
+    void say(const history::Message& message);
     void setUpdateMode(bool update);
     // Reads the list again with the same query, keeping the position near row.
     void dropRow(int row);
