@@ -290,6 +290,308 @@ private slots:
         QVERIFY(!text.contains("乙"));
         QCOMPARE(f.prompts.log, QStringList());
     }
+
+    // Copying a record whose date is not one: the family and moves windows say
+    // so themselves, the others leave it to the application's error report.
+    void editWithAStoredDateThatIsNotOne_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("dateColumn");
+        QTest::addColumn<QStringList>("log");
+        const QString report = QStringLiteral("error: “3月1日”不是有效的日期");
+        QTest::newRow("family") << int(Family) << "Family_Birthday"
+                                << QStringList{"<beep>", "打开家庭成员表失败"};
+        QTest::newRow("leave") << int(Leave) << "Leave_StartDate" << QStringList{report};
+        QTest::newRow("award") << int(Award) << "AP_StartDate" << QStringList{report};
+        QTest::newRow("training") << int(Cultivate) << "Cultivate_StartDate" << QStringList{report};
+        QTest::newRow("moves") << int(MoveTo) << "MT_Date"
+                               << QStringList{"<beep>", "打开调动表失败"};
+        QTest::newRow("employers") << int(WorkStoy) << "WS_StartDate" << QStringList{report};
+    }
+    void editWithAStoredDateThatIsNotOne() {
+        QFETCH(int, kind);
+        QFETCH(QString, dateColumn);
+        QFETCH(QStringList, log);
+        const Kind k = Kind(kind);
+        Fixture f;
+        const qint64 key = f.seed(k, Li.id, "甲");
+        f.db().exec(
+            QStringLiteral("UPDATE %1 SET %2 = '3月1日'").arg(traits(k).table->name, dateColumn));
+        auto w = open(k, f.db(), Zhang);
+        w->showAllButton->click();
+        w->editButton->click();
+        QCOMPARE(f.prompts.log, log);
+        QVERIFY(!w->isUpdateMode());
+        // The inputs copied before the date keep what they got.
+        QCOMPARE(w->Edit1->text(), Li.id);
+        Q_UNUSED(key);
+    }
+
+    // ---- each kind's own checks -------------------------------------------------
+
+    void saveChecks_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: saved
+        QTest::addColumn<bool>("focus");      // a refusal puts the focus in the box
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+
+        const QString name = "姓名输入不能为空或超过10个汉字";
+        const QString relation = "关系不能为空或超过10个汉字";
+        auto family = [](const char* row) { return &(QTest::newRow(row) << int(Family)); };
+        *family("name 10 Chinese")
+            << "Edit2" << chinese(10) << "" << true << "Family_Name" << chinese(10);
+        *family("name 11 Chinese") << "Edit2" << chinese(11) << name << true << ""
+                                   << "";
+        *family("name 20 ASCII") << "Edit2" << QString(20, 'a') << "" << true << "Family_Name"
+                                 << QString(20, 'a');
+        *family("name 21 ASCII") << "Edit2" << QString(21, 'a') << name << true << ""
+                                 << "";
+        *family("name of blanks") << "Edit2"
+                                  << " \t " << name << true << ""
+                                  << "";
+        *family("name trimmed") << "Edit2"
+                                << "\t张三 "
+                                << "" << true << "Family_Name"
+                                << "张三";
+        // Only codes 32 and below are trimmed: an ideographic space is text.
+        *family("ideographic space kept") << "Edit2"
+                                          << "　张三"
+                                          << "" << true << "Family_Name"
+                                          << "　张三";
+        *family("relation 11 Chinese") << "Edit3" << chinese(11) << relation << true << ""
+                                       << "";
+        *family("relation empty") << "Edit3"
+                                  << "" << relation << true << ""
+                                  << "";
+
+        const QString leaveKind = "请选择或输入正确的假期类型(不能为空或超过十个汉字)";
+        const QString hour = "您输入时间格式不正确，请输入0~24之间的数字";
+        auto leave = [](const char* row) { return &(QTest::newRow(row) << int(Leave)); };
+        *leave("kind 10 Chinese") << "ComboBox1" << chinese(10) << "" << false << "Leave_Type"
+                                  << chinese(10);
+        *leave("kind 11 Chinese") << "ComboBox1" << chinese(11) << leaveKind << false << ""
+                                  << "";
+        *leave("kind not listed, trimmed") << "ComboBox1"
+                                           << " 年假 "
+                                           << "" << false << "Leave_Type"
+                                           << "年假";
+        *leave("start hour 0") << "Edit2"
+                               << "0"
+                               << "" << true << "Leave_StartTime"
+                               << "0";
+        *leave("start hour 24") << "Edit2"
+                                << "24"
+                                << "" << true << "Leave_StartTime"
+                                << "24";
+        *leave("start hour 25") << "Edit2"
+                                << "25" << hour << true << ""
+                                << "";
+        *leave("start hour -1") << "Edit2"
+                                << "-1" << hour << true << ""
+                                << "";
+        *leave("start hour empty") << "Edit2"
+                                   << "" << hour << true << ""
+                                   << "";
+        *leave("start hour letters") << "Edit2"
+                                     << "8a" << hour << true << ""
+                                     << "";
+        *leave("stop hour 25") << "Edit3"
+                               << "25" << hour << true << ""
+                               << "";
+        *leave("stop hour trimmed") << "Edit3"
+                                    << " 18 "
+                                    << "" << true << "Leave_StopTime"
+                                    << "18";
+
+        const QString type = "请选择奖惩类型";
+        auto award = [](const char* row) { return &(QTest::newRow(row) << int(Award)); };
+        *award("penalty") << "ComboBox1"
+                          << "惩罚"
+                          << "" << true << "AP_Type"
+                          << "惩罚";
+        *award("award and a blank") << "ComboBox1"
+                                    << "奖励 " << type << true << ""
+                                    << "";
+        *award("other type") << "ComboBox1"
+                             << "表扬" << type << true << ""
+                             << "";
+
+        auto training = [](const char* row) { return &(QTest::newRow(row) << int(Cultivate)); };
+        *training("subject 15 Chinese")
+            << "Edit2" << chinese(15) << "" << false << "Cultivate_Speciality" << chinese(15);
+        *training("subject 31 ASCII")
+            << "Edit2" << QString(31, 'a') << "培训专业不能为空或超过15个汉字" << false << ""
+            << "";
+        *training("form 15 Chinese")
+            << "Edit3" << chinese(15) << "" << false << "Cultivate_Mode" << chinese(15);
+        *training("form 16 Chinese")
+            << "Edit3" << chinese(16) << "培训方式不能为空或超过10个汉字" << false << ""
+            << "";
+        *training("organiser empty") << "Edit4"
+                                     << ""
+                                     << "培训单位不能为空或超过10个汉字" << false << ""
+                                     << "";
+        *training("cost 10 digits") << "Edit5"
+                                    << "1234567890"
+                                    << "" << false << "Cultivate_Outlay"
+                                    << "1234567890";
+        *training("cost 11 digits") << "Edit5"
+                                    << "12345678901"
+                                    << "培训经费不能超过10位数" << false << ""
+                                    << "";
+        *training("cost empty") << "Edit5"
+                                << ""
+                                << "" << false << "Cultivate_Outlay"
+                                << "";
+        *training("result 16 Chinese")
+            << "Edit6" << chinese(16) << "培训结果不能超过15个汉字" << false << ""
+            << "";
+
+        auto employers = [](const char* row) { return &(QTest::newRow(row) << int(WorkStoy)); };
+        *employers("employer 15 Chinese")
+            << "Edit2" << chinese(15) << "" << true << "WS_Corp" << chinese(15);
+        *employers("employer 16 Chinese")
+            << "Edit2" << chinese(16) << "单位名称不能为空或超过15个汉字" << true << ""
+            << "";
+        *employers("department empty") << "Edit3"
+                                       << ""
+                                       << "部门名称不能为空或超过15个汉字" << true << ""
+                                       << "";
+        *employers("position 16 Chinese")
+            << "Edit4" << chinese(16) << "担任职务超过15个汉字" << true << ""
+            << "";
+        *employers("position empty") << "Edit4"
+                                     << ""
+                                     << "" << true << "WS_Role"
+                                     << "";
+    }
+    void saveChecks() {
+        QFETCH(int, kind);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(bool, focus);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        const Kind k = Kind(kind);
+        Fixture f;
+        auto w = open(k, f.db(), Zhang);
+        fillValid(k, *w, "甲");
+        setBox(*w, box, text);
+        w->saveButton->click();
+        if (!message.isEmpty()) {
+            QCOMPARE(f.prompts.log, QStringList{message});
+            QCOMPARE(f.count(*traits(k).table), 0);
+            QCOMPARE(w->focusWidget() == w->findChild<QWidget*>(box), focus);
+            return;
+        }
+        QCOMPARE(f.prompts.log, traits(k).inserted);
+        const QVariant value = f.value(k, f.lastKey(k), column);
+        QVERIFY(!value.isNull());
+        QCOMPARE(value.toString(), stored);
+    }
+
+    // Values written only when acceptable: a refused one leaves its column
+    // without a value (after its message, if it has one) and the record is saved.
+    void valuesWrittenOnlyWhenAcceptable_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<bool>("written");
+        const QString reason = "备注为空或太长(100个汉字以内)";
+        QTest::newRow("leave reason 99 Chinese")
+            << int(Leave) << "Memo1" << chinese(99) << "Leave_Explain" << QStringList{"添加成功"}
+            << true;
+        QTest::newRow("leave reason 100 Chinese")
+            << int(Leave) << "Memo1" << chinese(100) << "Leave_Explain"
+            << QStringList{reason, "添加成功"} << false;
+        QTest::newRow("leave without reason")
+            << int(Leave) << "Memo1"
+            << ""
+            << "Leave_Explain" << QStringList{reason, "添加成功"} << false;
+        QTest::newRow("award reason 24 Chinese")
+            << int(Award) << "Edit4" << chinese(24) << "AP_StartExplain" << QStringList{"添加成功"}
+            << true;
+        QTest::newRow("award reason 25 Chinese")
+            << int(Award) << "Edit4" << chinese(25) << "AP_StartExplain"
+            << QStringList{"因为\"奖惩原因\"为空或超过25个汉字，此资料将不保存", "添加成功"}
+            << false;
+        QTest::newRow("lifting reason 25 Chinese")
+            << int(Award) << "Edit5" << chinese(25) << "AP_StopExplain"
+            << QStringList{"因为\"解除原因\"为空或超过25个汉字，此资料将不保存", "添加成功"}
+            << false;
+        QTest::newRow("pay of 9 digits") << int(MoveTo) << "Edit2"
+                                         << "123456789"
+                                         << "MT_OldPay" << QStringList() << true;
+        QTest::newRow("pay of 10 digits") << int(MoveTo) << "Edit3"
+                                          << "1234567890"
+                                          << "MT_NewPay" << QStringList() << false;
+        QTest::newRow("move reason 24 Chinese")
+            << int(MoveTo) << "Edit4" << chinese(24) << "MT_Explain" << QStringList() << true;
+        QTest::newRow("move reason 25 Chinese")
+            << int(MoveTo) << "Edit4" << chinese(25) << "MT_Explain" << QStringList() << false;
+    }
+    void valuesWrittenOnlyWhenAcceptable() {
+        QFETCH(int, kind);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, column);
+        QFETCH(QStringList, log);
+        QFETCH(bool, written);
+        const Kind k = Kind(kind);
+        Fixture f;
+        auto w = open(k, f.db(), Zhang);
+        fillValid(k, *w, "甲");
+        setBox(*w, box, text);
+        w->saveButton->click();
+        QCOMPARE(f.prompts.log, log);
+        QCOMPARE(f.count(*traits(k).table), 1);
+        const QVariant value = f.value(k, f.lastKey(k), column);
+        QCOMPARE(value.isNull(), !written);
+        if (written)
+            QCOMPARE(value.toString(), text);
+    }
+
+    // On an update, a value refused keeps the one its column holds.
+    void updateKeepsARefusedValue_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("leave reason")
+            << int(Leave) << "Memo1"
+            << "Leave_Explain" << QStringList{"备注为空或太长(100个汉字以内)", "添加成功"};
+        QTest::newRow("lifting reason")
+            << int(Award) << "Edit5"
+            << "AP_StopExplain"
+            << QStringList{"因为\"解除原因\"为空或超过25个汉字，此资料将不保存", "添加成功"};
+        QTest::newRow("new pay") << int(MoveTo) << "Edit3"
+                                 << "MT_NewPay" << QStringList();
+    }
+    void updateKeepsARefusedValue() {
+        QFETCH(int, kind);
+        QFETCH(QString, box);
+        QFETCH(QString, column);
+        QFETCH(QStringList, log);
+        const Kind k = Kind(kind);
+        Fixture f;
+        const qint64 key = f.seed(k, Zhang.id, "甲");
+        const QString before = f.value(k, key, column).toString();
+        QVERIFY(!before.isEmpty());
+        auto w = open(k, f.db(), Zhang);
+        w->editButton->click();
+        QCOMPARE(hf::textOf(w->findChild<QWidget*>(box)), before);
+        setBox(*w, box, "");
+        setBox(*w, traits(k).markerBox, "甲改");
+        w->saveButton->click();
+        QCOMPARE(f.prompts.log, log);
+        QCOMPARE(f.value(k, key, column).toString(), before);
+        QCOMPARE(f.value(k, key, traits(k).markerColumn).toString(), QStringLiteral("甲改"));
+    }
 };
 
 QTEST_MAIN(TestHistory)
