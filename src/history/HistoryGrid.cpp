@@ -47,19 +47,22 @@ void RowIndicatorHeader::paintSection(QPainter* painter, const QRect& rect,
     opt.rect = rect;
     opt.section = logicalIndex;
     opt.text.clear();
+    // The style may leave a clip of its own behind.
+    painter->save();
     style()->drawControl(QStyle::CE_Header, &opt, painter, this);
-    if (m_view->currentIndex().isValid() && m_view->currentIndex().row() == logicalIndex) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QPointF c = QRectF(rect).center();
-        QPainterPath arrow;
-        arrow.moveTo(c.x() - 3, c.y() - 4);
-        arrow.lineTo(c.x() + 3, c.y());
-        arrow.lineTo(c.x() - 3, c.y() + 4);
-        arrow.closeSubpath();
-        painter->fillPath(arrow, palette().windowText());
-        painter->restore();
-    }
+    painter->restore();
+    if (!m_view->currentIndex().isValid() || m_view->currentIndex().row() != logicalIndex)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPointF c = QRectF(rect).center();
+    QPainterPath arrow;
+    arrow.moveTo(c.x() - 2.5, c.y() - 4);
+    arrow.lineTo(c.x() + 2.5, c.y());
+    arrow.lineTo(c.x() - 2.5, c.y() + 4);
+    arrow.closeSubpath();
+    painter->fillPath(arrow, palette().windowText());
+    painter->restore();
 }
 
 void setupGrid(QTableView* grid, store::RecordListModel* model, bool wholeRows) {
@@ -73,8 +76,17 @@ void setupGrid(QTableView* grid, store::RecordListModel* model, bool wholeRows) 
     grid->setWordWrap(false);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->horizontalHeader()->setHighlightSections(false);
-    for (int c = 0; c < model->shownColumns().size(); ++c)
-        grid->setColumnWidth(c, model->shownColumns().at(c).width);
+    // The widths are those of the program's small grid font, six pixels to a
+    // digit: a wider font widens every column alike, and no column is narrower
+    // than its title.
+    const double scale =
+        qMax(1.0, grid->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) / 60.0);
+    const QFontMetrics titles = grid->horizontalHeader()->fontMetrics();
+    for (int c = 0; c < model->shownColumns().size(); ++c) {
+        const store::Column& column = model->shownColumns().at(c);
+        grid->setColumnWidth(
+            c, qMax(qRound(column.width * scale), titles.horizontalAdvance(column.title) + 16));
+    }
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, rows,
                      [rows] { rows->viewport()->update(); });
 }

@@ -61,8 +61,11 @@ HistoryWindow::HistoryWindow(store::Database& db, const history::Kind& kind,
     Edit1 = new QLineEdit(employee.id, GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setEnabled(false);
-    Edit1->setStyleSheet(QStringLiteral("QLineEdit:disabled { color: %1; font-weight: bold; }")
-                             .arg(kind.numberColour));
+    QFont bold = Edit1->font();
+    bold.setBold(true);
+    Edit1->setFont(bold);
+    Edit1->setStyleSheet(
+        QStringLiteral("QLineEdit:disabled { color: %1; }").arg(kind.numberColour));
     selectButton = button(GroupBox1, kind.select);
     selectButton->setFixedWidth(48);
     addRow(QStringLiteral("职工编号："), {Edit1, selectButton});
@@ -98,9 +101,9 @@ HistoryWindow::HistoryWindow(store::Database& db, const history::Kind& kind,
     layout->addLayout(right, 1);
 
     int gridWidth = 40;
-    for (const store::Column& c : kind.gridColumns)
-        gridWidth += c.width;
-    resize(qBound(760, 300 + gridWidth + 30, 1180), 480);
+    for (int c = 0; c < list->columnCount(); ++c)
+        gridWidth += grid->columnWidth(c);
+    resize(qBound(760, 300 + gridWidth + 30, 1240), 480);
 
     connect(selectButton, &QPushButton::clicked, this, &HistoryWindow::SelectEmployeeClick);
     connect(editButton, &QPushButton::clicked, this, &HistoryWindow::EditRecordClick);

@@ -22,10 +22,10 @@ const history::Kind& familyKind() {
         k.gridName = QStringLiteral("DBGridFamily");
         k.queryName = QStringLiteral("ADOQFamily");
         k.gridColumns = {
-            column("Family_EmployeeID", "职工编号", 70), column("Family_Name", "姓名", 70),
-            column("Family_Birthday", "生日", 86),       column("Family_Work", "工作单位", 110),
-            column("Family_Role", "担任职务", 80),       column("Family_polity", "政治面貌", 80),
-            column("Family_Connection", "关联", 60),     column("Family_Tel", "联系电话", 100)};
+            column("Family_EmployeeID", "职工编号", 60), column("Family_Name", "姓名", 60),
+            column("Family_Birthday", "生日", 70),       column("Family_Work", "工作单位", 100),
+            column("Family_Role", "担任职务", 60),       column("Family_polity", "政治面貌", 60),
+            column("Family_Connection", "关联", 40),     column("Family_Tel", "联系电话", 90)};
         k.save = {QStringLiteral("AddFamilyRecord"), QStringLiteral("确 定")};
         k.reset = {QStringLiteral("ResetRecord"), QStringLiteral(" 重 设")};
         k.edit = {QStringLiteral("EditFaimlyRecord"), QStringLiteral("编辑记录")};

@@ -47,7 +47,10 @@ TForm_SelectEmployee::TForm_SelectEmployee(store::Database& db, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(SpeedButton1);
-    resize(470, 380);
+    int width = 60;
+    for (int c = 0; c < ADOQSelectEmployee->columnCount(); ++c)
+        width += DBGrid1->columnWidth(c);
+    resize(width, 400);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm_SelectEmployee::SpeedButton1Click);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TForm_SelectEmployee::DBGrid1DblClick);

@@ -84,7 +84,10 @@ TForm_ViewRecord::TForm_ViewRecord(store::Database& db, const QString& title, QW
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGridViewRecord, 1);
     layout->addLayout(buttons);
-    resize(820, 500);
+    int width = 60;
+    for (int c = 0; ADOQViewRecord && c < ADOQViewRecord->columnCount(); ++c)
+        width += DBGridViewRecord->columnWidth(c);
+    resize(qBound(560, width, 1100), 520);
 
     connect(SpeedButton1, &QPushButton::clicked, this, &TForm_ViewRecord::SpeedButton1Click);
     connect(SBOutput, &QPushButton::clicked, this, &TForm_ViewRecord::SBOutputClick);
