@@ -129,7 +129,7 @@ private slots:
     }
 
     // Deleting all runs as one: a failure on one row keeps every row.
-    void viewerDeleteAllFailureKeepsEveryRecord() {
+    void viewerDeleteFailures() {
         Fixture f;
         f.seed(Family, Zhang.id, "甲");
         const qint64 second = f.seed(Family, Li.id, "乙");
@@ -142,6 +142,17 @@ private slots:
         v.SBAllDelete->click();
         QCOMPARE(f.prompts.log,
                  (QStringList{"confirm: 您确定要删除全部记录吗？", "<beep>", "删除失败"}));
+        QCOMPARE(f.markers(Family), (QStringList{"甲", "乙"}));
+
+        // "删除" of the protected record fails the same way.
+        TForm_ViewRecord again(f.db(), "家庭成员");
+        again.show();
+        again.DBGridViewRecord->setCurrentIndex(again.ADOQViewRecord->index(1, 0));
+        f.prompts.clear();
+        f.prompts.confirmAnswers << true;
+        again.SBDelete->click();
+        QCOMPARE(f.prompts.log,
+                 (QStringList{"confirm: 您确定要删除此记录吗？", "<beep>", "删除失败"}));
         QCOMPARE(f.markers(Family), (QStringList{"甲", "乙"}));
     }
 
