@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "common/TextRules.h"
 #include "history/UViewRecord.h"
+#include "store/EmployeeListModel.h"
 
 #include <QAction>
 #include <QFile>
@@ -262,10 +263,8 @@ private slots:
         f.addEmployee("000009", "王五", "男", "销售部", "二科");
         f.addEmployee("000001", "张三", "男", "生产部", "一车间");
         QVERIFY(f.start());
-        QTableView* list = f.w->DBGridEhEmployee;
-        const QModelIndex zhang = list->model()->index(1, 0);
-        QCOMPARE(zhang.data().toString(), QStringLiteral("000001"));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(zhang).center());
+        QCOMPARE(mainList(*f.w)->text(1, 0), QStringLiteral("000001"));
+        clickRow(*f.w, 1);
         QStringList opened;
         QStringList seen; // title, number and the departments where the window shows them
         modal::setHook([&](QDialog& d) {
@@ -280,7 +279,7 @@ private slots:
             }
             return int(QDialog::Rejected);
         });
-        f.w->findChild<QAction*>(item)->trigger();
+        f.w->action(item)->trigger();
         QCOMPARE(opened, QStringList{window});
         QStringList expected{title, "000001"};
         if (window == "TForm_AwardAndPenalize" || window == "TForm_MoveTo")
@@ -322,7 +321,7 @@ private slots:
             }
             return int(QDialog::Rejected);
         });
-        f.w->findChild<QAction*>(item)->trigger();
+        f.w->action(item)->trigger();
         QCOMPARE(opened, (QStringList{title, "open"}));
         QCOMPARE(f.prompts.log, QStringList());
     }

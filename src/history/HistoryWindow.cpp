@@ -5,6 +5,7 @@
 #include "common/Modal.h"
 #include "common/Prompts.h"
 #include "common/TextRules.h"
+#include "common/WindowParts.h"
 #include "history/HistoryGrid.h"
 #include "history/USelectEmployee.h"
 #include "output/GridExport.h"
@@ -47,6 +48,7 @@ HistoryWindow::HistoryWindow(store::Database& db, const history::Kind& kind,
                              store::RecordListModel* recordList)
     : QDialog(parent), m_db(db), m_kind(kind) {
     setWindowTitle(TitleStart + employee.name + kind.titleSuffix);
+    windowparts::fillBackground(this, windowparts::Face);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

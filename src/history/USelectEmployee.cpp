@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "history/HistoryGrid.h"
 #include "store/RecordListModel.h"
 #include "store/Tables.h"
@@ -15,6 +16,7 @@
 TForm_SelectEmployee::TForm_SelectEmployee(store::Database& db, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TForm_SelectEmployee"));
     setWindowTitle(QStringLiteral("选择职工编号(双击直接选取)"));
+    windowparts::fillBackground(this, windowparts::Face);
 
     auto column = [](const char* name, const char* title, int width) {
         return store::Column{QString::fromLatin1(name), QStringLiteral("TEXT"),

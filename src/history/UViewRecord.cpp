@@ -2,6 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "history/HistoryGrid.h"
 #include "output/GridExport.h"
 #include "store/DbError.h"
@@ -48,6 +49,7 @@ TForm_ViewRecord::TForm_ViewRecord(store::Database& db, const QString& title, QW
     : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_ViewRecord"));
     setWindowTitle(title);
+    windowparts::fillBackground(this, windowparts::Face);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
