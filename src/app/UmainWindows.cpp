@@ -6,6 +6,13 @@
 #include "common/Prompts.h"
 #include "employees/UViewEmployee.h"
 #include "employees/Uemployee.h"
+#include "history/UAwardAndPenalize.h"
+#include "history/UCultivate.h"
+#include "history/UFamily.h"
+#include "history/ULeave.h"
+#include "history/UMoveTo.h"
+#include "history/UViewRecord.h"
+#include "history/UWorkStoy.h"
 #include "output/GridExport.h"
 #include "output/UOutFieldSet.h"
 #include "queries/UAtTerm.h"
@@ -107,34 +114,60 @@ void TForm_Main::EmployeeCardClick() {}
 void TForm_Main::FamilyClick() {
     if (!hasCurrentEmployee(umain::NoSelectedWorker))
         return;
+    TForm_Family window(*m_db, currentEmployee(), this);
+    modal::run(window);
 }
 
 void TForm_Main::LeaveClick() {
     if (!hasCurrentEmployee(umain::NoSelectedEmployee))
         return;
+    TForm_Leave window(*m_db, currentEmployee(), this);
+    modal::run(window);
 }
 
 void TForm_Main::AwardClick() {
     if (!hasCurrentEmployee(umain::NoSelectedWorker))
         return;
+    TForm_AwardAndPenalize window(*m_db, currentEmployee(), this);
+    modal::run(window);
 }
 
 void TForm_Main::CultivateClick() {
     if (!hasCurrentEmployee(umain::NoSelectedWorker))
         return;
+    TForm_Cultivate window(*m_db, currentEmployee(), this);
+    modal::run(window);
 }
 
 void TForm_Main::MoveToDeptClick() {
     if (!hasCurrentEmployee(umain::NoSelectedEmployee))
         return;
+    TForm_MoveTo window(*m_db, currentEmployee(), this);
+    modal::run(window);
 }
 
 void TForm_Main::WorkStoyClick() {
     if (!hasCurrentEmployee(umain::NoSelectedWorker))
         return;
+    TForm_WorkStoy window(*m_db, currentEmployee(), this);
+    modal::run(window);
 }
 
-void TForm_Main::ViewRecordClick() {}
+void TForm_Main::ViewRecordClick() {
+    // The item's title selects the kind of record the viewer lists.
+    static const QHash<QString, QString> titles{
+        {QStringLiteral("MainMenu_ViewRecord2"), QStringLiteral("家庭成员")},
+        {QStringLiteral("MainMenu_ViewRecord3"), QStringLiteral("请假记录")},
+        {QStringLiteral("MainMenu_ViewRecord4"), QStringLiteral("奖惩记录")},
+        {QStringLiteral("MainMenu_ViewRecord5"), QStringLiteral("培训记录")},
+        {QStringLiteral("MainMenu_ViewRecord6"), QStringLiteral("调动记录")},
+        {QStringLiteral("MainMenu_ViewRecord7"), QStringLiteral("工作单位")},
+    };
+    if (!sender())
+        return;
+    TForm_ViewRecord viewer(*m_db, titles.value(sender()->objectName()), this);
+    modal::run(viewer);
+}
 
 // ---- exports ----
 

@@ -11,6 +11,11 @@ namespace TextRules {
 // (a Chinese character counts two).
 int gbkLength(const QString& text);
 
+// Text without the leading and trailing characters whose codes are 32 or less
+// (blanks and control characters). Other white space, such as the ideographic
+// space, is part of the text.
+QString trimBlanks(const QString& text);
+
 // Text in GBK; a character GBK lacks goes as its GB18030 sequence, so nothing
 // is silently replaced. fromGbk reads GB18030, which covers both but for the
 // one-byte euro sign of GBK.

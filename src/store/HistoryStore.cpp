@@ -1,0 +1,85 @@
+#include "store/HistoryStore.h"
+
+#include "store/Database.h"
+#include "store/Tables.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace store {
+
+RecordQuery HistoryStore::ofEmployee(const Table& table, const QString& number) {
+    RecordQuery q;
+    q.where(table.employeeColumn, Condition::Equal, number);
+    return q;
+}
+
+qint64 HistoryStore::insert(const QList<ColumnValue>& values) const {
+    QStringList columns;
+    QStringList marks;
+    QVariantList params;
+    for (const ColumnValue& v : values) {
+        columns << m_table.column(v.column).name;
+        marks << QStringLiteral("?");
+        params << v.text;
+    }
+    const QString sql = columns.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table.name)
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(m_table.name, columns.join(QStringLiteral(", ")),
+                                       marks.join(QStringLiteral(", ")));
+    return m_db.exec(sql, params).lastInsertId().toLongLong();
+}
+
+bool HistoryStore::update(qint64 key, const QList<ColumnValue>& values) const {
+    QStringList assignments;
+    QVariantList params;
+    for (const ColumnValue& v : values) {
+        assignments << m_table.column(v.column).name + QStringLiteral(" = ?");
+        params << v.text;
+    }
+    params << key;
+    if (assignments.isEmpty())
+        return exists(key);
+    return m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                         .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key),
+                     params)
+               .numRowsAffected() > 0;
+}
+
+bool HistoryStore::remove(qint64 key) const {
+    return m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table.name, m_table.key),
+                     {key})
+               .numRowsAffected() > 0;
+}
+
+bool HistoryStore::exists(qint64 key) const {
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                           .arg(m_table.name, m_table.key),
+                       {key})
+               .toInt() > 0;
+}
+
+void HistoryStore::removeAll() const {
+    m_db.transaction([&] { m_db.exec(QStringLiteral("DELETE FROM ") + m_table.name); });
+}
+
+std::optional<HistoryRecord> HistoryStore::record(qint64 key) const {
+    QStringList columns;
+    for (const Column& c : m_table.columns)
+        columns << c.name;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                .arg(columns.join(QStringLiteral(", ")), m_table.name, m_table.key),
+                            {key});
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw DbError(Database::errorText(q.lastError()));
+        return std::nullopt;
+    }
+    HistoryRecord r;
+    for (int i = 0; i < columns.size(); ++i)
+        r.values.insert(columns[i].toLower(), q.value(i));
+    return r;
+}
+
+} // namespace store
