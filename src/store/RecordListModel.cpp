@@ -61,8 +61,16 @@ void RecordListModel::open(const RecordQuery& query) {
         count = m_db.scalar(built.count(m_table), built.params).toLongLong();
     }
 
-    QSqlQuery keys = m_db.prepare(built.select(m_table, {QStringLiteral("rowid")}) +
-                                  QStringLiteral(" LIMIT ? OFFSET ?"));
+    // Few matching rows in table order: let the condition pick its index and sort
+    // the keys, rather than walk the rows in table order to spare that sort.
+    const bool fewInTableOrder =
+        query.order.isEmpty() && !built.where.isEmpty() && count <= FewRows;
+    QSqlQuery keys = m_db.prepare(
+        (fewInTableOrder ? QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (SELECT rowid "
+                                          "FROM %1 WHERE %2) ORDER BY rowid")
+                               .arg(m_table.name, built.where)
+                         : built.select(m_table, {QStringLiteral("rowid")})) +
+        QStringLiteral(" LIMIT ? OFFSET ?"));
     if (m_cellQuery.lastQuery().isEmpty()) {
         // The same for every opening: prepared once for the life of the list.
         QStringList columns{QStringLiteral("rowid")};

@@ -70,6 +70,7 @@ private:
     static constexpr int ChunkSize = 8192; // row keys read at a time
     static constexpr int MaxCachedPages = 64;
     static constexpr int MaxCachedChunks = 16;
+    static constexpr qsizetype FewRows = 4096;
 
     struct Row {
         qint64 key = -1;
