@@ -60,9 +60,11 @@ int main(int argc, char** argv) {
     list.open(store::filters::all());
     std::printf("employees: %d\n\n", list.rowCount());
 
-    std::printf("%-14s %8s %8s\n", "chart", "groups", "ms");
+    std::printf("%-14s %8s %10s %12s\n", "chart", "groups", "count ms", "window ms");
     for (int kind = 0; kind < int(charts::kinds().size()); ++kind) {
         int groups = 0;
+        const charts::ChartKind& k = charts::kinds()[kind];
+        const double counted = timeIt([&] { store::countEmployees(*db, k.column, k.grouping); });
         const double ms = timeIt([&] {
             TForm_DBChart chart(*db, kind);
             chart.resize(900, 600);
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
             chart.DBChart2->grab();
             groups = int(chart.groups().size());
         });
-        std::printf("%-14s %8d %8.1f\n", qPrintable(charts::kinds()[kind].item), groups, ms);
+        std::printf("%-14s %8d %10.1f %12.1f\n", qPrintable(k.item), groups, counted, ms);
     }
 
     std::printf("\n");

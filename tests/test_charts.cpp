@@ -4,6 +4,7 @@
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "common/Modal.h"
+#include "queries/ChartColumnLegend.h"
 #include "queries/ChartKinds.h"
 #include "queries/UDbchart.h"
 #include "settings/Ueditform.h"
@@ -156,6 +157,35 @@ private slots:
         QCOMPARE(charts::legendLine(key, {group, count}, total,
                                     pie ? charts::ChartStyle::Pie : charts::ChartStyle::Bar),
                  line);
+    }
+
+    // The legend makes room for every line of a long list of groups.
+    void legendShowsEveryGroup() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        for (int i = 0; i < 60; ++i)
+            t.db().exec("INSERT INTO employee (employee_id, employee_joindate) VALUES (?, ?)",
+                        {QString::number(i), QStringLiteral("%1-01-01").arg(1960 + i)});
+        auto w = shownChart(t.db(), 11);
+        w->resize(900, 600);
+        for (int page = 0; page < 2; ++page) {
+            w->PageControl1->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            QChartView* view = page == 0 ? w->DBChart1 : w->DBChart2;
+            const QStringList shown = w->legendOf(view)->shownLines();
+            QCOMPARE(shown.size(), 60);
+            QVERIFY(shown.first().startsWith(QStringLiteral("1960年入本单位     1  ")));
+            QVERIFY(shown.last().startsWith(QStringLiteral("2019年入本单位     1  ")));
+            // Inside the chart, clear of its title.
+            const QRectF legend =
+                w->legendOf(view)->mapRectToScene(w->legendOf(view)->boundingRect());
+            QVERIFY2(view->chart()->rect().contains(legend),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(legend.x())
+                                    .arg(legend.y())
+                                    .arg(legend.width())
+                                    .arg(legend.height())));
+        }
     }
 
     // A changed title holds until another kind is chosen, which brings its own.

@@ -55,6 +55,10 @@ QPushButton* toolButton(const char* name, const QString& caption, int x, int wid
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(x, 6, width, 25);
     b->setAutoDefault(false);
+    // Four characters in 55 pixels: a size smaller than the dialog font.
+    QFont font = b->font();
+    font.setPixelSize(12);
+    b->setFont(font);
     return b;
 }
 
@@ -83,7 +87,8 @@ TForm_EmployeeCard::TForm_EmployeeCard(store::Database& db, const store::RecordL
     : QDialog(parent), m_db(db), m_list(list), m_currentRow(currentRow) {
     setObjectName(QStringLiteral("TForm_EmployeeCard"));
     setWindowTitle(QStringLiteral("职工卡"));
-    resize(686, 587);
+    // 686 x 587 with its frame.
+    resize(678, 560);
 
     BTPrvPage = toolButton("BTPrvPage", QStringLiteral("上一页"), 0, 55, this);
     BTNextPage = toolButton("BTNextPage", QStringLiteral("下一页"), 55, 55, this);
@@ -106,6 +111,7 @@ TForm_EmployeeCard::TForm_EmployeeCard(store::Database& db, const store::RecordL
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setGeometry(0, 40, 678, 520);
     ScrollBox1->setToolTip(QStringLiteral("点鼠标右键显示功能菜单"));
     ScrollBox1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     ScrollBox1->setBackgroundRole(QPalette::Dark);
@@ -172,6 +178,12 @@ QPrinter& TForm_EmployeeCard::printer() {
         m_printer->setDocName(QStringLiteral("职工卡"));
     }
     return *m_printer;
+}
+
+void TForm_EmployeeCard::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The preview grows with the window; the buttons stay where they are.
+    ScrollBox1->setGeometry(0, 40, width(), qMax(0, height() - 40));
 }
 
 void TForm_EmployeeCard::showEvent(QShowEvent* event) {

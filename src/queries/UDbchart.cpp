@@ -1,6 +1,7 @@
 #include "queries/UDbchart.h"
 
 #include "common/Prompts.h"
+#include "queries/ChartColumnLegend.h"
 #include "queries/ChartKinds.h"
 #include "settings/Ueditform.h"
 #include "store/DbError.h"
@@ -15,8 +16,6 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QLegend>
-#include <QLegendMarker>
 #include <QListWidget>
 #include <QPainter>
 #include <QPieSeries>
@@ -45,10 +44,6 @@ QChartView* makeChartView(const char* name, QWidget* parent) {
     titleFont.setPixelSize(18);
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    QFont legendFont = chart->legend()->font();
-    legendFont.setPixelSize(12);
-    chart->legend()->setFont(legendFont);
     auto* view = new QChartView(chart, parent);
     view->setObjectName(QString::fromLatin1(name));
     view->setRenderHint(QPainter::Antialiasing);
@@ -112,6 +107,7 @@ TForm_DBChart::TForm_DBChart(store::Database& db, int kind, QWidget* parent)
     Series1->setObjectName(QStringLiteral("Series1"));
     Series1->setPieSize(0.75);
     DBChart1->chart()->addSeries(Series1);
+    m_legend1 = new ChartColumnLegend(DBChart1->chart());
     (new QVBoxLayout(TabSheet1))->addWidget(DBChart1);
 
     DBChart2 = makeChartView("DBChart2", TabSheet2);
@@ -122,6 +118,7 @@ TForm_DBChart::TForm_DBChart(store::Database& db, int kind, QWidget* parent)
     Series2->setBarWidth(0.9);
     QChart* bars = DBChart2->chart();
     bars->addSeries(Series2);
+    m_legend2 = new ChartColumnLegend(bars);
     m_categories = new QBarCategoryAxis;
     m_categories->append(charts::kinds().at(0).item);
     m_categories->setGridLineVisible(false);
@@ -228,13 +225,21 @@ void TForm_DBChart::redraw() {
     }
     Series1->append(slices);
     Series2->append(sets);
-    // The legend shows its lines as rich text, which would fold the blanks
-    // between label, value and share into one.
-    for (QChartView* view : {DBChart1, DBChart2})
-        for (QLegendMarker* marker : view->chart()->legend()->markers()) {
-            QString text = marker->label();
-            marker->setLabel(text.replace(QLatin1Char(' '), QChar(0x00A0)));
-        }
+    QList<ChartColumnLegend::Entry> pieLines;
+    for (QPieSlice* slice : std::as_const(slices))
+        pieLines.append({slice->color(), slice->label()});
+    m_legend1->setEntries(pieLines);
+    QList<ChartColumnLegend::Entry> barLines;
+    for (QBarSet* set : std::as_const(sets))
+        barLines.append({set->color(), set->label()});
+    m_legend2->setEntries(barLines);
+    // Counts side by side would run into each other over many narrow bars: they
+    // stand upright then, the no-break blanks in front lifting them clear of the bar,
+    // which Qt centres the turned label on.
+    const bool upright = m_groups.size() > 12;
+    Series2->setLabelsAngle(upright ? -90 : 0);
+    Series2->setLabelsFormat(upright ? QString(4, QChar(0x00A0)) + QStringLiteral("@value")
+                                     : QStringLiteral("@value"));
     // Room above the tallest bar for its count.
     m_values->setRange(0, largest > 0 ? double(largest) * 1.12 : 1.0);
     m_values->applyNiceNumbers();

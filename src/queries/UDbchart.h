@@ -7,6 +7,7 @@
 
 class QBarCategoryAxis;
 class QBarSeries;
+class ChartColumnLegend;
 class QChartView;
 class QLabel;
 class QListWidget;
@@ -40,6 +41,10 @@ public:
     QPieSeries* Series1;
     QBarSeries* Series2;
 
+    // The legend lines beside each chart.
+    ChartColumnLegend* legendOf(QChartView* chart) const {
+        return chart == DBChart1 ? m_legend1 : m_legend2;
+    }
     // The groups the charts show, in the order the count returned them.
     const QList<store::ChartGroup>& groups() const { return m_groups; }
 
@@ -55,6 +60,8 @@ private:
     void setTitles(const QString& title);
     void redraw();
 
+    ChartColumnLegend* m_legend1;
+    ChartColumnLegend* m_legend2;
     QBarCategoryAxis* m_categories;
     QValueAxis* m_values;
     store::Database& m_db;
