@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -271,6 +272,18 @@ private slots:
         f.prompts.printerSetupAnswers.enqueue(false);
         w->BTPinterSet->click();
         QCOMPARE(f.prompts.log, QStringList{"<printer setup>"});
+    }
+
+    // On a machine without printers printing says so instead of failing silently.
+    void printingWithoutPrinter() {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("this machine has a printer");
+        CardFixture f;
+        auto w = f.open(0);
+        w->BTPrinting->click();
+        w->BitBtn4->click();
+        QCOMPARE(f.prompts.messages(),
+                 QStringList({"打印失败：没有可用的打印机", "打印失败：没有可用的打印机"}));
     }
 
     // How an export is asked for, and what each way of ending it leaves behind.

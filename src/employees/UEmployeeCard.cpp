@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
@@ -306,6 +307,12 @@ void TForm_EmployeeCard::BTPinterSetClick() {
 void TForm_EmployeeCard::print(const QList<int>& pages) {
     if (!m_pages)
         return;
+    // Printing to paper with no printer installed: Qt would fall back to a PDF
+    // without a file name and fail without saying why.
+    if (printer().outputFileName().isEmpty() && QPrinterInfo::availablePrinters().isEmpty()) {
+        Prompts::current().message(QStringLiteral("打印失败：没有可用的打印机"), this);
+        return;
+    }
     try {
         card::printPages(printer(), *m_pages, pages, progress(QStringLiteral("正在打印职工卡")));
     } catch (const card::OutputError& e) {
