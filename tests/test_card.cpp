@@ -469,7 +469,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             f.addEmployee(QStringLiteral("00000%1").arg(i + 1), kNames[i], "男", "技术部", "无");
         QVERIFY(f.start());
-        f.w->DBGridEhEmployee->setCurrentIndex(f.w->ADOQDBGrid->index(1, 0));
+        clickRow(*f.w, 1);
         QStringList opened;
         modal::setHook([&](QDialog& d) {
             if (auto* view = qobject_cast<TForm_ViewEmployee*>(&d)) {
