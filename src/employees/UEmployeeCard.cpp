@@ -5,6 +5,7 @@
 #include "common/Modal.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "employees/CardLayout.h"
 #include "employees/CardPages.h"
 #include "output/UOutputFile.h"
@@ -88,6 +89,7 @@ TForm_EmployeeCard::TForm_EmployeeCard(store::Database& db, const store::RecordL
     : QDialog(parent), m_db(db), m_list(list), m_currentRow(currentRow) {
     setObjectName(QStringLiteral("TForm_EmployeeCard"));
     setWindowTitle(QStringLiteral("职工卡"));
+    windowparts::fillBackground(this, windowparts::Face);
     // 686 x 587 with its frame.
     resize(678, 560);
 
