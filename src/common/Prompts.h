@@ -35,9 +35,7 @@ public:
     // The system's printer-setup dialog on printer; true when the operator
     // confirmed it (the printer then holds the choice). Prompts without such a
     // dialog answer as if it was cancelled.
-    virtual bool printerSetup(QPrinter& printer, QWidget* parent = nullptr) {
-        return false;
-    }
+    virtual bool printerSetup(QPrinter& printer, QWidget* parent = nullptr) { return false; }
 
     // The installed instance; install(nullptr) restores none.
     static Prompts& current();
