@@ -1,6 +1,7 @@
 // The employee card: opening page and label, paging, zoom, printing the current
 // row's card, the snapshot file, the three exports and the ways they end.
 #include "MainWindowFixture.h"
+#include "ScriptedProgress.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "common/Clock.h"
@@ -272,6 +273,46 @@ private slots:
         f.prompts.printerSetupAnswers.enqueue(false);
         w->BTPinterSet->click();
         QCOMPARE(f.prompts.log, QStringList{"<printer setup>"});
+    }
+
+    // Long work reports each card and stops when asked, leaving nothing behind.
+    void stoppedWork_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("pdf export") << "导出到PDF文件"
+                                    << "正在导出到 c.pdf";
+        QTest::newRow("html export") << "导出到网页HTML"
+                                     << "正在导出到 c.html";
+        QTest::newRow("rtf export") << "导出到RTF文本"
+                                    << "正在导出到 c.rtf";
+        QTest::newRow("print all") << "全部打印"
+                                   << "正在打印职工卡";
+    }
+    void stoppedWork() {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
+        CardFixture f;
+        ScriptedProgress progress;
+        progress.stopAfter = 3;
+        auto w = f.open(0);
+        w->printer().setOutputFormat(QPrinter::PdfFormat);
+        w->printer().setOutputFileName(f.file("printed.pdf"));
+        const QString suffix = text.section(QLatin1Char('.'), -1);
+        if (command != QLatin1String("全部打印"))
+            f.prompts.fileAnswers.enqueue({f.file(QStringLiteral("c.") + suffix), 0});
+        popupItem(*w, command)->trigger();
+
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].text, text);
+        QCOMPARE(progress.runs[0].unit, QStringLiteral("张"));
+        QCOMPARE(progress.runs[0].total, 10);
+        QCOMPARE(progress.runs[0].done, 3);
+        QVERIFY(progress.runs[0].ended);
+        QVERIFY(f.prompts.messages().isEmpty());
+        if (command == QLatin1String("全部打印"))
+            QCOMPARE(w->printer().printerState(), QPrinter::Aborted);
+        else
+            QVERIFY(!QFile::exists(f.file(QStringLiteral("c.") + suffix)));
     }
 
     // On a machine without printers printing says so instead of failing silently.

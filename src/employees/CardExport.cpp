@@ -1,5 +1,6 @@
 #include "employees/CardExport.h"
 
+#include "common/Progress.h"
 #include "employees/CardDocuments.h"
 #include "employees/CardPages.h"
 
@@ -13,7 +14,7 @@
 namespace card {
 
 bool printPages(QPagedPaintDevice& device, const Pages& pages, const QList<int>& numbers,
-                const Progress& progress) {
+                ProgressRun* progress, const std::function<void()>& onStop) {
     QPainter painter;
     if (!painter.begin(&device))
         throw OutputError(QStringLiteral("无法开始打印"));
@@ -24,7 +25,9 @@ bool printPages(QPagedPaintDevice& device, const Pages& pages, const QList<int>&
             throw OutputError(QStringLiteral("无法开始新的一页"));
         }
         paint(painter, QRectF(0, 0, device.width(), device.height()), pages.content(numbers[i]));
-        if (progress && !progress(i + 1, total)) {
+        if (progress && !progress->advance(i + 1)) {
+            if (onStop)
+                onStop();
             painter.end();
             return false;
         }
@@ -43,7 +46,7 @@ QList<int> allPages(const Pages& pages) {
     return numbers;
 }
 
-bool writePdf(QSaveFile& file, const Pages& pages, const Progress& progress) {
+bool writePdf(QSaveFile& file, const Pages& pages, ProgressRun* progress) {
     QPdfWriter pdf(&file);
     pdf.setTitle(QStringLiteral("职工卡"));
     pdf.setCreator(QStringLiteral("青禾人事档案管理"));
@@ -54,14 +57,14 @@ bool writePdf(QSaveFile& file, const Pages& pages, const Progress& progress) {
 
 // HTML and RTF: a head, one block per card, a tail, written as they are made.
 template <typename Head, typename Card, typename Tail>
-bool writeText(QSaveFile& file, const Pages& pages, const Progress& progress, Head head,
-               Card cardText, Tail tail) {
+bool writeText(QSaveFile& file, const Pages& pages, ProgressRun* progress, Head head, Card cardText,
+               Tail tail) {
     file.write(head());
     const int total = pages.count();
     for (int n = 1; n <= total; ++n) {
         if (file.write(cardText(pages.content(n), n == 1)) < 0)
             return true; // the error is read from the file
-        if (progress && !progress(n, total))
+        if (progress && !progress->advance(n))
             return false;
     }
     file.write(tail());
@@ -70,8 +73,7 @@ bool writeText(QSaveFile& file, const Pages& pages, const Progress& progress, He
 
 } // namespace
 
-bool writeFile(const QString& path, FileFormat format, const Pages& pages,
-               const Progress& progress) {
+bool writeFile(const QString& path, FileFormat format, const Pages& pages, ProgressRun* progress) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw OutputError(file.errorString());

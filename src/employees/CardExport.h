@@ -6,15 +6,12 @@
 #include <QString>
 #include <functional>
 
+class ProgressRun;
 class QPagedPaintDevice;
 
 namespace card {
 
 class Pages;
-
-// Called after each page with the pages done and the pages in all; answering
-// false stops the work (nothing is written then).
-using Progress = std::function<bool(int done, int total)>;
 
 // A file or printer that cannot be written, with the system's reason.
 class OutputError : public AppError {
@@ -23,17 +20,20 @@ public:
 };
 
 // Prints the given pages (1-based) on device, one card per sheet, each scaled to
-// the sheet. False when stopped through progress. Throws OutputError when the
-// device cannot be painted on, DbError when a record cannot be read.
+// the sheet, reporting each page to progress (when given). When the operator
+// stops, onStop runs before the device is closed (a printer cancels its job
+// there) and the answer is false. Throws OutputError when the device cannot be
+// painted on, DbError when a record cannot be read.
 bool printPages(QPagedPaintDevice& device, const Pages& pages, const QList<int>& numbers,
-                const Progress& progress = {});
+                ProgressRun* progress = nullptr, const std::function<void()>& onStop = {});
 
 enum class FileFormat { Html, Pdf, Rtf };
 
-// Writes every page into one file of the format: a temporary file beside path,
-// renamed into place when complete, so a failure or a stop leaves no partial
-// file. False when stopped. Throws OutputError with the system's reason.
+// Writes every page into one file of the format, reporting each card to
+// progress (when given): a temporary file beside path, renamed into place when
+// complete, so a failure or a stop leaves no partial file. False when stopped.
+// Throws OutputError with the system's reason, DbError when a record cannot be read.
 bool writeFile(const QString& path, FileFormat format, const Pages& pages,
-               const Progress& progress = {});
+               ProgressRun* progress = nullptr);
 
 } // namespace card

@@ -4,6 +4,7 @@
 #include "common/ErrorReport.h"
 #include "common/Modal.h"
 #include "common/ProgramFolder.h"
+#include "common/Progress.h"
 #include "common/Prompts.h"
 #include "common/WindowParts.h"
 #include "employees/CardLayout.h"
@@ -316,7 +317,9 @@ void TForm_EmployeeCard::print(const QList<int>& pages) {
         return;
     }
     try {
-        card::printPages(printer(), *m_pages, pages, progress(QStringLiteral("正在打印职工卡")));
+        ProgressRun progress(QStringLiteral("正在打印职工卡"), QStringLiteral("张"), pages.size(),
+                             this);
+        card::printPages(printer(), *m_pages, pages, &progress, [this] { printer().abort(); });
     } catch (const card::OutputError& e) {
         Prompts::current().message(QStringLiteral("打印失败：%1").arg(e.text()), this);
     } catch (const store::DbError&) {
@@ -347,12 +350,18 @@ void TForm_EmployeeCard::exportFile(card::FileFormat format) {
     QString path = choice.path;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + d.extension;
+    bool written = false;
     try {
-        if (card::writeFile(path, format, *m_pages, progress(QStringLiteral("正在导出职工卡"))))
-            Prompts::current().message(QStringLiteral("保存成功！"), this);
+        ProgressRun progress(QStringLiteral("正在导出到 %1").arg(QFileInfo(path).fileName()),
+                             QStringLiteral("张"), m_pages->count(), this);
+        written = card::writeFile(path, format, *m_pages, &progress);
     } catch (const AppError&) {
         Prompts::current().message(QStringLiteral("保存失败！"), this);
+        return;
     }
+    // Stopped by the operator: no file, nothing more to say.
+    if (written)
+        Prompts::current().message(QStringLiteral("保存成功！"), this);
 }
 
 void TForm_EmployeeCard::BBOutToFileClick() {
@@ -371,8 +380,4 @@ void TForm_EmployeeCard::BBOutToFileClick() {
     default:
         break;
     }
-}
-
-card::Progress TForm_EmployeeCard::progress(const QString&) {
-    return {};
 }

@@ -100,8 +100,6 @@ private:
     void showPage(int page);
     void setZoom(int percent);
     void print(const QList<int>& pages);
-    // Reports the progress of long work; the one place to plug in a progress dialog.
-    card::Progress progress(const QString& what);
 
     store::Database& m_db;
     const store::RecordListModel& m_list;
