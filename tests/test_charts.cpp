@@ -288,7 +288,7 @@ private slots:
         TestDatabase t;
         ScriptedPrompts prompts;
         addChartEmployees(t.db());
-        t.db().exec("ALTER TABLE employee DROP COLUMN employee_polity");
+        t.db().exec("ALTER TABLE employee RENAME COLUMN employee_polity TO polity_gone");
         auto w = shownChart(t.db(), 0);
         QCOMPARE(w->Series1->count(), 3);
         w->CountListBox->setCurrentRow(3);
