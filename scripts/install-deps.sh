@@ -8,7 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-translations-l10n
   libqt6opengl6-dev libgl-dev libvulkan-dev
   libsqlite3-dev libsodium-dev
-  fonts-noto-cjk tango-icon-theme xvfb xauth
+  fonts-noto-cjk fonts-dejavu-core tango-icon-theme xvfb xauth
+  poppler-utils
 )
 
 missing=()

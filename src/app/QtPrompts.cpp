@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QSpacerItem>
 
 namespace {
@@ -84,4 +85,14 @@ Prompts::FileChoice QtPrompts::saveFile(const QString& caption, const QStringLis
                                         QWidget* parent) {
     return runFileDialog(QFileDialog::AcceptSave, caption, filters, initialPath, initialFilter,
                          parent);
+}
+
+bool QtPrompts::printerSetup(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, ownerOr(parent));
+    dialog.setWindowTitle(QStringLiteral("打印设置"));
+    // Only the printer and its properties: what is printed is the command's choice.
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -15,4 +15,5 @@ public:
     FileChoice saveFile(const QString& caption, const QStringList& filters,
                         const QString& initialPath = {}, int initialFilter = 0,
                         QWidget* parent = nullptr) override;
+    bool printerSetup(QPrinter& printer, QWidget* parent = nullptr) override;
 };

@@ -4,6 +4,7 @@
 #include "app/UmainShared.h"
 #include "common/Modal.h"
 #include "common/Prompts.h"
+#include "employees/UEmployeeCard.h"
 #include "employees/UViewEmployee.h"
 #include "employees/Uemployee.h"
 #include "history/UAwardAndPenalize.h"
@@ -15,9 +16,11 @@
 #include "history/UWorkStoy.h"
 #include "output/GridExport.h"
 #include "output/UOutFieldSet.h"
+#include "queries/ChartKinds.h"
 #include "queries/UAtTerm.h"
 #include "queries/UCombinationQuery.h"
 #include "queries/UDataRecord.h"
+#include "queries/UDbchart.h"
 #include "queries/UFindEmployee.h"
 #include "queries/UQueryForDate.h"
 #include "queries/UWorkAge.h"
@@ -29,6 +32,24 @@
 #include "users/UUserSet.h"
 
 #include <QDialog>
+
+namespace {
+
+// The employee cards of the main list, opened at its current row.
+void runEmployeeCard(store::Database& db, const store::EmployeeListModel& list, int currentRow,
+                     QWidget* parent) {
+    TForm_EmployeeCard card(db, list, currentRow, parent);
+    modal::run(card);
+}
+
+void runChart(store::Database& db, int kind, QWidget* parent) {
+    if (kind < 0)
+        return;
+    TForm_DBChart chart(db, kind, parent);
+    modal::run(chart);
+}
+
+} // namespace
 
 void TForm_Main::N4Click() {
     close();
@@ -104,10 +125,15 @@ void TForm_Main::ViewRecord1Click() {
     if (!hasCurrentEmployee(umain::NoRecords, true))
         return;
     TForm_ViewEmployee view(*m_db, currentText(QStringLiteral("employee_id")), this);
+    // "职工卡" there runs the card command on top of the view.
+    connect(&view, &TForm_ViewEmployee::employeeCardRequested, this,
+            [this, &view] { runEmployeeCard(*m_db, *ADOQDBGrid, currentRow(), &view); });
     modal::run(view);
 }
 
-void TForm_Main::EmployeeCardClick() {}
+void TForm_Main::EmployeeCardClick() {
+    runEmployeeCard(*m_db, *ADOQDBGrid, currentRow(), this);
+}
 
 // ---- history ----
 
@@ -219,8 +245,16 @@ void TForm_Main::BargainEmployeeClick() {
     TForm_AtTerm window(*m_db, TForm_AtTerm::Page::Bargain, this);
     modal::run(window);
 }
-void TForm_Main::ChartClick() {}
-void TForm_Main::ToolButton20Click() {}
+
+void TForm_Main::ChartClick() {
+    if (sender())
+        runChart(*m_db, charts::kindOfCommand(sender()->objectName()), this);
+}
+
+void TForm_Main::ToolButton20Click() {
+    runChart(*m_db, charts::ToolButtonKind, this);
+}
+
 void TForm_Main::N67Click() {
     TForm_DataRecord window(*m_db, this);
     modal::run(window);

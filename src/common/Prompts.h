@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 // Every message box, Yes/No question, beep and file dialog goes through here, so
@@ -30,6 +31,11 @@ public:
     virtual FileChoice saveFile(const QString& caption, const QStringList& filters,
                                 const QString& initialPath = {}, int initialFilter = 0,
                                 QWidget* parent = nullptr) = 0;
+
+    // The system's printer-setup dialog on printer; true when the operator
+    // confirmed it (the printer then holds the choice). Prompts without such a
+    // dialog answer as if it was cancelled.
+    virtual bool printerSetup(QPrinter& printer, QWidget* parent = nullptr) { return false; }
 
     // The installed instance; install(nullptr) restores none.
     static Prompts& current();

@@ -13,7 +13,8 @@ ScriptedPrompts::~ScriptedPrompts() {
 QStringList ScriptedPrompts::messages() const {
     QStringList result;
     for (const QString& entry : log)
-        if (entry != QLatin1String("<beep>") && !entry.startsWith(QLatin1String("confirm: ")))
+        if (entry != QLatin1String("<beep>") && entry != QLatin1String("<printer setup>") &&
+            !entry.startsWith(QLatin1String("confirm: ")))
             result << entry;
     return result;
 }
@@ -24,6 +25,7 @@ void ScriptedPrompts::clear() {
     fileRequests.clear();
     confirmAnswers.clear();
     fileAnswers.clear();
+    printerSetupAnswers.clear();
 }
 
 void ScriptedPrompts::message(const QString& text, QWidget*) {
@@ -69,4 +71,13 @@ Prompts::FileChoice ScriptedPrompts::saveFile(const QString& caption, const QStr
                                               const QString& initialPath, int initialFilter,
                                               QWidget*) {
     return nextFile({caption, filters, initialPath, initialFilter, true});
+}
+
+bool ScriptedPrompts::printerSetup(QPrinter&, QWidget*) {
+    log << QStringLiteral("<printer setup>");
+    if (printerSetupAnswers.isEmpty()) {
+        QTest::qFail("unscripted printer setup", __FILE__, __LINE__);
+        return false;
+    }
+    return printerSetupAnswers.dequeue();
 }

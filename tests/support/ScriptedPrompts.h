@@ -16,7 +16,7 @@ public:
     // Everything shown, in order: message texts as they are, errors as
     // "error: <text>", questions as "confirm: <text>", beeps as "<beep>".
     QStringList log;
-    // Messages and errors only: beeps and questions left out.
+    // Messages and errors only: beeps, questions and printer setups left out.
     QStringList messages() const;
 
     QQueue<bool> confirmAnswers;
@@ -30,6 +30,8 @@ public:
         bool save = false;
     };
     QList<FileRequest> fileRequests;
+    // Answers to the printer-setup dialog; logged as "<printer setup>".
+    QQueue<bool> printerSetupAnswers;
 
     void clear();
 
@@ -43,6 +45,7 @@ public:
     FileChoice saveFile(const QString& caption, const QStringList& filters,
                         const QString& initialPath = {}, int initialFilter = 0,
                         QWidget* parent = nullptr) override;
+    bool printerSetup(QPrinter& printer, QWidget* parent = nullptr) override;
 
 private:
     FileChoice nextFile(FileRequest request);
