@@ -163,37 +163,22 @@ output::Grid WorkAgeList::streamedGrid(const QList<int>& columns, const QString&
         names << c.name;
     const int startWork = columnIndex(kStartWork);
     // One statement read from first to last, as the list orders its rows.
-    struct State {
-        State(const WorkAgeList& list, const QStringList& names)
-            : rows(list.database(), list.table(), list.query(), names) {}
-        store::RecordRowStream rows;
-        qsizetype next = 0; // index of the row next() reads
-        bool ended = false;
-    };
-    auto state = std::make_shared<State>(*this, names);
-    grid.readRow = [this, state, columns, startWork](qsizetype row, QList<output::Cell>& cells) {
-        if (row < state->next) {
-            state->rows.restart();
-            state->next = 0;
-            state->ended = false;
-        }
-        while (!state->ended && state->next <= row) {
-            state->ended = !state->rows.next();
-            ++state->next;
-        }
+    auto rows = std::make_shared<store::RecordRowStream>(database(), table(), query(), names);
+    grid.readRow = [this, rows, columns, startWork](qsizetype row, QList<output::Cell>& cells) {
+        const bool present = rows->moveTo(row);
         for (qsizetype i = 0; i < cells.size(); ++i) {
             output::Cell& cell = cells[i];
             const int c = columns[i];
             // A row deleted since the list was opened reads as empty cells.
-            if (state->ended) {
+            if (!present) {
                 cell.null = true;
                 cell.text.clear();
             } else if (c == 0) {
-                cell.text = seniority(state->rows.text(startWork));
+                cell.text = seniority(rows->text(startWork));
                 cell.null = cell.text.isEmpty();
             } else {
-                cell.null = state->rows.isNull(c - 1);
-                cell.text = cell.null ? QString() : state->rows.text(c - 1);
+                cell.null = rows->isNull(c - 1);
+                cell.text = cell.null ? QString() : rows->text(c - 1);
             }
         }
     };

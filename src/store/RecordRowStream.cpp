@@ -68,6 +68,18 @@ RecordRowStream::~RecordRowStream() {
 
 void RecordRowStream::restart() {
     sqlite3_reset(m_stmt);
+    m_next = 0;
+    m_ended = false;
+}
+
+bool RecordRowStream::moveTo(qsizetype row) {
+    if (row < m_next)
+        restart();
+    while (!m_ended && m_next <= row) {
+        m_ended = !next();
+        ++m_next;
+    }
+    return !m_ended;
 }
 
 bool RecordRowStream::next() {

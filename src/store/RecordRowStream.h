@@ -28,6 +28,9 @@ public:
     void restart();
     // Moves to the next row; false after the last. Throws DbError on a failure.
     bool next();
+    // Moves to the row at index row (0-based, in the list's order), reading on
+    // or starting again as needed; false when the list has no such row.
+    bool moveTo(qsizetype row);
     // A column of the current row, by its position in columns.
     bool isNull(int column) const;
     QString text(int column) const;
@@ -35,6 +38,8 @@ public:
 private:
     Database& m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    qsizetype m_next = 0; // index of the row next() reads
+    bool m_ended = false;
 };
 
 } // namespace store
