@@ -8,6 +8,8 @@
 #include "common/ProgramFolder.h"
 #include "common/Prompts.h"
 #include "common/WindowParts.h"
+#include "maintenance/ProgramIcon.h"
+#include "maintenance/SkinEngine.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
@@ -32,8 +34,11 @@
 TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm_Main"));
     setWindowTitle(QStringLiteral("人事档案管理软件"));
+    setWindowIcon(maintenance::programIcon());
     resize(800, 566);
     windowparts::fillBackground(this, Qt::white);
+    SkinData1 = new SkinEngine(this);
+    SkinData1->setObjectName(QStringLiteral("SkinData1"));
     buildLayout();
     buildMenus();
     buildToolBar();
@@ -137,20 +142,11 @@ bool TForm_Main::Create() {
     CurFirstDept.clear();
     CurSecondDept.clear();
 
-    try {
-        m_db = store::Database::open(ProgramFolder::databasePath());
-    } catch (const store::DbError&) {
+    if (!connectDatabase()) {
         Prompts::current().beep();
         Prompts::current().message(QStringLiteral("数据库连接失败，程序即将关闭"));
         return false;
     }
-
-    ADOQDBGrid = new store::EmployeeListModel(*m_db, this);
-    ADOQDBGrid->setObjectName(QStringLiteral("ADOQDBGrid"));
-    DBGridEhEmployee->setModel(ADOQDBGrid);
-    const auto& columns = ADOQDBGrid->shownColumns();
-    for (int i = 0; i < int(columns.size()); ++i)
-        DBGridEhEmployee->setColumnWidth(i, columns[i].width);
 
     // A new database has an admin without a password: have it chosen first.
     if (TForm_FirstPassword::needed(*m_db)) {
@@ -179,6 +175,29 @@ bool TForm_Main::Create() {
     ComboBox1->addItems({QStringLiteral("按职工编号 查询"), QStringLiteral("按姓名模糊查询")});
     ComboBox1->setEditText(QStringLiteral("按工号查询"));
     return true;
+}
+
+bool TForm_Main::connectDatabase() {
+    try {
+        m_db = store::Database::open(ProgramFolder::databasePath());
+    } catch (const store::DbError&) {
+        return false;
+    }
+    ADOQDBGrid = new store::EmployeeListModel(*m_db, this);
+    ADOQDBGrid->setObjectName(QStringLiteral("ADOQDBGrid"));
+    DBGridEhEmployee->setModel(ADOQDBGrid);
+    const auto& columns = ADOQDBGrid->shownColumns();
+    for (int i = 0; i < int(columns.size()); ++i)
+        DBGridEhEmployee->setColumnWidth(i, columns[i].width);
+    return true;
+}
+
+void TForm_Main::disconnectDatabase() {
+    // The list reads through the connection: it goes first.
+    DBGridEhEmployee->setModel(nullptr);
+    delete ADOQDBGrid;
+    ADOQDBGrid = nullptr;
+    m_db.reset();
 }
 
 void TForm_Main::showEvent(QShowEvent* event) {

@@ -20,6 +20,7 @@ class QTableView;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SkinEngine;
 class StatusLine;
 
 namespace queries {
@@ -57,6 +58,8 @@ public:
 
     // Every menu item and drop-down item by its name.
     QAction* action(const QString& name) const;
+    // The skin engine of every window (off until the program switches it on).
+    SkinEngine* skinEngine() const { return SkinData1; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -129,6 +132,10 @@ private:
     // Sorts by one of the grid's columns, ascending first, then reversing.
     void sortByColumn(const QString& column);
 
+    // Opens the connection and the main list on it; false when the file cannot be used.
+    bool connectDatabase();
+    // Closes the main list and the connection (while a restore replaces the file).
+    void disconnectDatabase();
     void buildLayout();
     void buildMenus();
     void buildToolBar();
@@ -171,6 +178,8 @@ private:
     QTableView* DBGridEhEmployee = nullptr;
     QLabel* Label2 = nullptr;
     StatusLine* StatusBar1 = nullptr;
+    // Paints every window with the current skin; off until switched on.
+    SkinEngine* SkinData1 = nullptr;
 
     // The 28 items that act on the current employee: pairs of (item, stays enabled).
     QList<QPair<QAction*, bool>> m_recordCommands;

@@ -42,7 +42,7 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-std::unique_ptr<Database> Database::open(const QString& path) {
+std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly) {
     if (!QFileInfo(path).isFile())
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
 
@@ -52,7 +52,7 @@ std::unique_ptr<Database> Database::open(const QString& path) {
     // mode=rw: never create the file, even if it vanished a moment ago.
     db.setDatabaseName(
         QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-        QStringLiteral("?mode=rw"));
+        (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open())
         throw DbError(errorText(db.lastError()));
@@ -62,10 +62,19 @@ std::unique_ptr<Database> Database::open(const QString& path) {
     const QStringList missing = schema::missingTables(*result);
     if (!missing.isEmpty())
         throw DbError(QStringLiteral("数据库缺少数据表：%1").arg(missing.join(", ")));
+    return result;
+}
+
+std::unique_ptr<Database> Database::open(const QString& path) {
+    std::unique_ptr<Database> result = connect(path, false);
     // The rollback journal keeps the whole database in the one file between statements.
     result->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     schema::ensureIndexes(*result);
     return result;
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString& path) {
+    return connect(path, true);
 }
 
 void Database::create(const QString& path, const QString& adminPassword) {

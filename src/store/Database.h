@@ -26,6 +26,9 @@ public:
     // Opens an existing database file. Throws DbError when the file is missing,
     // is not a database, or lacks one of the program's tables. Never creates a file.
     static std::unique_ptr<Database> open(const QString& path);
+    // Opens an existing database file for reading only, with the same test as open();
+    // nothing is ever written to the file (a file marked read-only opens too).
+    static std::unique_ptr<Database> openReadOnly(const QString& path);
 
     // Creates a fresh database with the content of a new installation. An empty
     // admin password leaves admin without one, so the first start asks for it.
@@ -67,6 +70,8 @@ public:
 
 private:
     explicit Database(const QString& path, const QString& connectionName);
+    // Connects to an existing file and checks that it holds the program's tables.
+    static std::unique_ptr<Database> connect(const QString& path, bool readOnly);
     QString m_path;
     QString m_connectionName;
     int m_transactionDepth = 0;
