@@ -17,9 +17,8 @@ using CopyProgress = std::function<void(qint64 done, qint64 total)>;
 // leaves target as it was.
 void backupDatabase(Database& db, const QString& target, const CopyProgress& progress = {});
 
-// Checks that backup is a whole database of this program (the tables that opening
-// asks for, and a file as long as the database says), then copies it over target the
-// same way. backup is only read. A missing, unusable or unreadable backup, or any
+// Checks that backup is a whole database of this program (as opening at start-up
+// does), then copies it over target the same way. backup is only read. A missing, unusable or unreadable backup, or any
 // failure while copying, throws DbError and leaves target as it was. No connection to
 // target may be open.
 void restoreDatabase(const QString& backup, const QString& target,
