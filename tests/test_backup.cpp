@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -156,11 +157,11 @@ private slots:
     // The window repaints while the copy runs: shown, the bar moves in steps.
     void progressMovesWhileCopying() {
         Company f;
-        // A database of some megabytes, so that the copy takes more than one block.
+        // A database of some tens of megabytes, so that the copy takes several blocks.
         {
             auto db = store::Database::open(f.mdb());
             db->transaction([&] {
-                for (int i = 0; i < 3000; ++i)
+                for (int i = 0; i < 8000; ++i)
                     db->exec("INSERT INTO employee (employee_id, employee_memo) VALUES (?, ?)",
                              {QStringLiteral("9%1").arg(i, 6, 10, QLatin1Char('0')),
                               QString(2000, QLatin1Char('x'))});
@@ -174,7 +175,8 @@ private slots:
             window.Button1->click();
         });
         QCOMPARE(f.prompts.log, QStringList{"备份成功！"});
-        QVERIFY2(values.size() >= 2, qPrintable(QString::number(values.size())));
+        QVERIFY2(std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 1000; }),
+                 qPrintable(QString::number(values.size())));
         QCOMPARE(values.last(), 1000);
         QCOMPARE(bytesOf(f.bak()), bytesOf(f.mdb()));
     }

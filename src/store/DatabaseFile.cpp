@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,7 +16,7 @@ namespace store {
 
 namespace {
 
-constexpr qint64 kBlockSize = 4 << 20;
+constexpr qint64 kBlockSize = 8 << 20;
 
 DbError systemError(const QString& what, const QString& path) {
     return DbError(QStringLiteral("%1：%2（%3）")
@@ -25,25 +24,36 @@ DbError systemError(const QString& what, const QString& path) {
                             QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-// The database file as the connection has it open. Reading through it keeps the
-// connection's locks intact (a second descriptor of the file, once closed, would
-// drop them).
-sqlite3_file* databaseFile(const Database& db) {
-    sqlite3_file* file = nullptr;
-    sqlite3* handle = db.rawHandle();
-    if (!handle ||
-        sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        !file || !file->pMethods)
-        throw DbError(QStringLiteral("无法读取数据库文件：%1").arg(db.path()));
-    return file;
-}
+// The source file for reading. Closing any descriptor of a file drops every lock
+// this process holds on it, the connection's shared lock included: so it is opened
+// before the read transaction begins and closed only after it has ended.
+class SourceFile {
+public:
+    explicit SourceFile(const QString& path) : m_path(path) {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            throw systemError(QStringLiteral("无法读取文件"), path);
+    }
+    ~SourceFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
 
-qint64 fileSize(const Database& db, sqlite3_file* file) {
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        throw DbError(QStringLiteral("无法读取数据库文件：%1").arg(db.path()));
-    return size;
-}
+    int fd() const { return m_fd; }
+    QString path() const { return m_path; }
+    qint64 size() const {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            throw systemError(QStringLiteral("无法读取文件"), m_path);
+        return st.st_size;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
 
 // A new file beside the target, owner-only, removed again unless committed.
 class TargetFile {
@@ -64,6 +74,51 @@ public:
     }
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
+
+    // Copies size bytes of in into the new file, in blocks, reporting after each.
+    // The kernel copies between the files where it can; plain reads and writes serve
+    // where it cannot.
+    void copyFrom(const SourceFile& in, qint64 size, const CopyProgress& progress) {
+        qint64 done = 0;
+        if (progress)
+            progress(0, size);
+        bool inKernel = true;
+        QByteArray buffer;
+        while (done < size) {
+            const qint64 want = qMin(size - done, kBlockSize);
+            qint64 n = 0;
+            if (inKernel) {
+                loff_t from = done;
+                n = ::copy_file_range(in.fd(), &from, m_fd, nullptr, size_t(want), 0);
+                if (n < 0 && done == 0 &&
+                    (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                    inKernel = false;
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw systemError(QStringLiteral("写入文件失败"), m_target);
+            } else {
+                if (buffer.isEmpty())
+                    buffer.resize(int(qMin(size, kBlockSize)));
+                n = ::pread(in.fd(), buffer.data(), size_t(want), done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw systemError(QStringLiteral("读取文件失败"), in.path());
+                write(buffer.constData(), n);
+            }
+            if (n == 0)
+                throw DbError(QStringLiteral("文件读取不完整：%1").arg(in.path()));
+            // Start writing the block to disk now, so that the sync at the end has
+            // little left to wait for.
+            ::sync_file_range(m_fd, done, n, SYNC_FILE_RANGE_WRITE);
+            done += n;
+            if (progress)
+                progress(done, size);
+        }
+    }
 
     void write(const char* data, qint64 size) {
         while (size > 0) {
@@ -104,30 +159,17 @@ private:
     bool m_committed = false;
 };
 
-// Copies the file of source to target while holding a read transaction on source.
+// Copies the file of source to target while holding a read transaction on source, so
+// that no writer can change the file meanwhile.
 void copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress) {
+    SourceFile in(source.path());
+    TargetFile out(target);
     source.transaction([&] {
         // The first read takes the shared lock; it is held until the transaction ends.
         source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        sqlite3_file* file = databaseFile(source);
-        const qint64 size = fileSize(source, file);
-
-        TargetFile out(target);
-        QByteArray buffer(int(qMin(size, kBlockSize)), Qt::Uninitialized);
-        qint64 done = 0;
-        if (progress)
-            progress(0, size);
-        while (done < size) {
-            const int n = int(qMin(size - done, kBlockSize));
-            if (file->pMethods->xRead(file, buffer.data(), n, done) != SQLITE_OK)
-                throw DbError(QStringLiteral("读取数据库文件失败：%1").arg(source.path()));
-            out.write(buffer.constData(), n);
-            done += n;
-            if (progress)
-                progress(done, size);
-        }
-        out.commit();
+        out.copyFrom(in, in.size(), progress);
     });
+    out.commit();
 }
 
 } // namespace
