@@ -81,8 +81,8 @@ struct Company : MainWindowFixture {
     QString bak() const { return ProgramFolder::backupPath(); }
     QStringList listed() const {
         QStringList r;
-        for (int i = 0; i < w->ADOQDBGrid->rowCount(); ++i)
-            r << w->ADOQDBGrid->text(i, "employee_name");
+        for (int i = 0; i < mainList(*w)->rowCount(); ++i)
+            r << mainList(*w)->text(i, "employee_name");
         return r;
     }
     QStringList dataFiles() const {
@@ -149,7 +149,8 @@ private slots:
         QCOMPARE(bytesOf(f.mdb()), saved);
         // The main window works on the restored file.
         QCOMPARE(f.listed(), (QStringList{"张三", "李四", "王五"}));
-        QCOMPARE(f.w->dept_Tree->topLevelItem(0)->text(0), QStringLiteral("某某单位"));
+        QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItem(0)->text(0),
+                 QStringLiteral("某某单位"));
         QCOMPARE(f.w->db().scalar("SELECT count(*) FROM employee").toInt(), 3);
         QCOMPARE(f.dataFiles(), (QStringList{"adjt.bak", "adjt.mdb"}));
     }
@@ -283,7 +284,7 @@ private slots:
         QCOMPARE(f.prompts.log, log);
         QCOMPARE(bytesOf(f.mdb()), current);
         QCOMPARE(f.listed(), (QStringList{"李四", "王五"}));
-        QCOMPARE(f.w->Label2->text(), QStringLiteral("本单位现总共有　2　位职工"));
+        QCOMPARE(part<QLabel>(*f.w, "Label2")->text(), QStringLiteral("本单位现总共有　2　位职工"));
         QCOMPARE(f.dataFiles().filter("adjt.mdb"), QStringList{"adjt.mdb"});
     }
 

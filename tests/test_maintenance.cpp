@@ -2,7 +2,6 @@
 // injected midway, and the main window's commands with their questions and messages.
 #include "MainWindowFixture.h"
 
-#include "app/StatusLine.h"
 #include "store/EmployeeListModel.h"
 #include "store/Initialisation.h"
 #include "store/Renumbering.h"
@@ -104,9 +103,9 @@ struct GappedCompany : MainWindowFixture {
     }
     QStringList listed() const {
         QStringList r;
-        for (int i = 0; i < w->ADOQDBGrid->rowCount(); ++i)
-            r << w->ADOQDBGrid->text(i, "employee_id") + ' ' +
-                     w->ADOQDBGrid->text(i, "employee_name");
+        for (int i = 0; i < mainList(*w)->rowCount(); ++i)
+            r << mainList(*w)->text(i, "employee_id") + ' ' +
+                     mainList(*w)->text(i, "employee_name");
         return r;
     }
 };
@@ -331,12 +330,13 @@ private slots:
         for (const QString& user : users)
             QVERIFY2(dump(f.w->db()).contains(user), qPrintable(user));
         // Showing ran again; the caption keeps the old name until the next start.
-        QCOMPARE(f.w->dept_Tree->topLevelItemCount(), 1);
-        QCOMPARE(f.w->dept_Tree->topLevelItem(0)->text(0), QStringLiteral("某某单位"));
-        QCOMPARE(f.w->dept_Tree->topLevelItem(0)->childCount(), 0);
-        QCOMPARE(f.w->ADOQDBGrid->rowCount(), 0);
-        QCOMPARE(f.w->Label2->text(), QStringLiteral("本单位现总共有　0　位职工"));
-        QCOMPARE(f.w->StatusBar1->panelText(4), QStringLiteral("当前公司： 某某单位"));
+        QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItemCount(), 1);
+        QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItem(0)->text(0),
+                 QStringLiteral("某某单位"));
+        QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItem(0)->childCount(), 0);
+        QCOMPARE(mainList(*f.w)->rowCount(), 0);
+        QCOMPARE(part<QLabel>(*f.w, "Label2")->text(), QStringLiteral("本单位现总共有　0　位职工"));
+        QCOMPARE(part<QLabel>(*f.w, "StatusPanel4")->text(), QStringLiteral("当前公司： 某某单位"));
         QCOMPARE(f.w->windowTitle(), QStringLiteral("本厂"));
     }
 
@@ -369,7 +369,7 @@ private slots:
         f.w->action("Initialize")->trigger();
         QCOMPARE(f.prompts.log, log);
         QCOMPARE(dump(f.w->db()), before);
-        QCOMPARE(f.w->ADOQDBGrid->rowCount(), 3);
+        QCOMPARE(mainList(*f.w)->rowCount(), 3);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 
 #include "common/Modal.h"
+#include "common/ProgramFolder.h"
 #include "maintenance/SkinEngine.h"
 #include "maintenance/SkinSheet.h"
 #include "maintenance/UAbout.h"
@@ -33,7 +34,7 @@ bool paintedRed(QWidget* w) {
 struct Skinned : MainWindowFixture {
     QTemporaryDir files;
     Skinned() { t.close(); }
-    SkinEngine& engine() { return *w->SkinData1; }
+    SkinEngine& engine() { return *w->skinEngine(); }
     void item(const char* name) { w->action(name)->trigger(); }
     QString skinFile(const QString& name, const QByteArray& content) {
         const QString path = files.filePath(name);
@@ -126,7 +127,7 @@ private slots:
 
         QCOMPARE(f.prompts.fileRequests.size(), 2);
         QCOMPARE(f.prompts.fileRequests[0].filters, QStringList{"Skin files (*.skn *.SKN)"});
-        QCOMPARE(f.prompts.fileRequests[0].initialPath, f.w->AppPath + "skins/");
+        QCOMPARE(f.prompts.fileRequests[0].initialPath, ProgramFolder::path() + "/skins/");
         QVERIFY(!f.prompts.fileRequests[0].save);
         QVERIFY(f.prompts.log.isEmpty());
     }
@@ -186,7 +187,7 @@ private slots:
         QVERIFY(f.start());
         f.w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
-        QTest::keyClick(f.w->Edit1, Qt::Key_F1);
+        QTest::keyClick(part<QLineEdit>(*f.w, "Edit1"), Qt::Key_F1);
         f.w->findChild<QToolButton*>("ToolButton22")->click();
         QCOMPARE(f.prompts.log, (QStringList{"显示帮助", "显示帮助"}));
     }
