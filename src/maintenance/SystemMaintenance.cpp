@@ -5,6 +5,7 @@
 #include "store/Renumbering.h"
 #include "store/Tables.h"
 
+#include <QGuiApplication>
 #include <QStringList>
 #include <QWidget>
 
@@ -13,6 +14,14 @@ namespace maintenance {
 namespace {
 
 const QString kRepairFailed = QStringLiteral("修复职工编号失败");
+
+// The hourglass while work runs that takes the input away for a while.
+struct BusyCursor {
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 // What the operator is told when a renumbering fails, by where it failed.
 QStringList failureMessages(const store::RenumberError& e) {
@@ -48,6 +57,7 @@ bool repairNumbers(store::Database& db, QWidget* window) {
     Prompts& prompts = Prompts::current();
     store::RenumberResult result;
     try {
+        const BusyCursor busy;
         // Each step is one statement over a whole table: paint between them, so that
         // a long run does not look frozen.
         result = store::renumberEmployees(db, [window](int, int) {
@@ -71,6 +81,7 @@ bool repairNumbers(store::Database& db, QWidget* window) {
 void initialise(store::Database& db, QWidget* window) {
     Prompts& prompts = Prompts::current();
     try {
+        const BusyCursor busy;
         store::initialiseDatabase(db);
     } catch (const store::DbError&) {
         prompts.beep();
