@@ -1,6 +1,7 @@
 // Backup and restore of the database file from the main window: the window, its
 // messages, what the files hold afterwards and the main window reconnected.
 #include "MainWindowFixture.h"
+#include "ScriptedProgress.h"
 
 #include "common/Modal.h"
 #include "common/ProgramFolder.h"
@@ -77,6 +78,16 @@ struct Company : MainWindowFixture {
         t.close(); // the main window's connection is the only one
     }
     QString data() const { return t.folder() + "/data"; }
+    // Makes the database some tens of megabytes, so that a copy takes several blocks.
+    void grow() {
+        auto db = store::Database::open(mdb());
+        db->transaction([&] {
+            for (int i = 0; i < 8000; ++i)
+                db->exec("INSERT INTO employee (employee_id, employee_memo) VALUES (?, ?)",
+                         {QStringLiteral("9%1").arg(i, 6, 10, QLatin1Char('0')),
+                          QString(2000, QLatin1Char('x'))});
+        });
+    }
     QString mdb() const { return ProgramFolder::databasePath(); }
     QString bak() const { return ProgramFolder::backupPath(); }
     QStringList listed() const {
@@ -158,16 +169,7 @@ private slots:
     // The window repaints while the copy runs: shown, the bar moves in steps.
     void progressMovesWhileCopying() {
         Company f;
-        // A database of some tens of megabytes, so that the copy takes several blocks.
-        {
-            auto db = store::Database::open(f.mdb());
-            db->transaction([&] {
-                for (int i = 0; i < 8000; ++i)
-                    db->exec("INSERT INTO employee (employee_id, employee_memo) VALUES (?, ?)",
-                             {QStringLiteral("9%1").arg(i, 6, 10, QLatin1Char('0')),
-                              QString(2000, QLatin1Char('x'))});
-            });
-        }
+        f.grow();
         QVERIFY(f.start());
         QList<int> values;
         f.runDataBak("N15", nullptr, [&](TForm_DataBak& window) {
@@ -180,6 +182,48 @@ private slots:
                  qPrintable(QString::number(values.size())));
         QCOMPARE(values.last(), 1000);
         QCOMPARE(bytesOf(f.bak()), bytesOf(f.mdb()));
+    }
+
+    // Stopped in the progress dialog midway: the file being replaced stands as it was,
+    // no half copy is left, nothing more is said.
+    void stoppedCopyChangesNothing_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("backup") << "N15"
+                                << "正在备份数据";
+        QTest::newRow("restore") << "N16"
+                                 << "正在还原数据";
+    }
+    void stoppedCopyChangesNothing() {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
+        Company f;
+        f.grow();
+        QVERIFY(f.start());
+        f.backup();
+        f.w->db().exec("DELETE FROM employee WHERE employee_id = '000002'");
+        f.w->FormShowRefresh();
+        const QByteArray database = bytesOf(f.mdb());
+        const QByteArray backup = bytesOf(f.bak());
+        QVERIFY(database != backup);
+        f.prompts.clear();
+
+        ScriptedProgress progress;
+        progress.stopAfter = 3; // megabytes
+        if (command == "N16")
+            f.prompts.confirmAnswers << true;
+        f.runDataBak(qPrintable(command), "Button1");
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].text, text);
+        QCOMPARE(progress.runs[0].unit, QStringLiteral("MB"));
+        QVERIFY(progress.runs[0].total > 10);
+        QVERIFY(progress.runs[0].done >= 3 && progress.runs[0].done < progress.runs[0].total);
+        QVERIFY(progress.runs[0].ended);
+        QCOMPARE(f.prompts.messages(), QStringList{});
+        QCOMPARE(bytesOf(f.mdb()), database);
+        QCOMPARE(bytesOf(f.bak()), backup);
+        QCOMPARE(f.dataFiles(), (QStringList{"adjt.bak", "adjt.mdb"}));
+        QCOMPARE(f.listed().size(), 8002);
     }
 
     void secondBackupReplacesFirst() {

@@ -1,6 +1,7 @@
 // Renumbering and initialisation: the store's work on a small company, failures
 // injected midway, and the main window's commands with their questions and messages.
 #include "MainWindowFixture.h"
+#include "ScriptedProgress.h"
 
 #include "store/EmployeeListModel.h"
 #include "store/Initialisation.h"
@@ -295,6 +296,25 @@ private slots:
         QCOMPARE(f.prompts.log, log);
         QCOMPARE(dump(f.w->db()), before);
         QCOMPARE(f.listed(), (QStringList{"0000001 张三", "0000003 李四", "0000004 王五"}));
+    }
+
+    // Stopped in the progress dialog midway: everything rolled back, nothing said.
+    void renumberStoppedChangesNothing() {
+        GappedCompany f;
+        QVERIFY(f.start());
+        const QStringList before = dump(f.w->db());
+        f.prompts.clear();
+        ScriptedProgress progress;
+        progress.stopAfter = 5; // statements: records of some tables already moved
+        f.prompts.confirmAnswers << true;
+        f.w->action("RepairNumber")->trigger();
+        QCOMPARE(f.prompts.log, QStringList{"confirm: " + kRenumberQuestion});
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].text, QStringLiteral("正在重新计算编号"));
+        QCOMPARE(progress.runs[0].done, 5);
+        QVERIFY(progress.runs[0].total > 5);
+        QVERIFY(progress.runs[0].ended);
+        QCOMPARE(dump(f.w->db()), before);
     }
 
     // ---- initialisation ----

@@ -1,5 +1,6 @@
 #include "maintenance/SystemMaintenance.h"
 
+#include "common/Progress.h"
 #include "common/Prompts.h"
 #include "store/Initialisation.h"
 #include "store/Renumbering.h"
@@ -8,6 +9,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 namespace maintenance {
 
@@ -58,11 +60,14 @@ bool repairNumbers(store::Database& db, QWidget* window) {
     store::RenumberResult result;
     try {
         const BusyCursor busy;
-        // Each step is one statement over a whole table: paint between them, so that
-        // a long run does not look frozen.
-        result = store::renumberEmployees(db, [window](int, int) {
-            if (window)
-                window->repaint();
+        // Each step is one statement over a whole table; the progress dialog counts
+        // them, keeps the windows painted and offers to stop (which undoes it all).
+        std::optional<ProgressRun> run;
+        result = store::renumberEmployees(db, [&](int done, int total) {
+            if (!run)
+                run.emplace(QStringLiteral("正在重新计算编号"), QStringLiteral("步"), total,
+                            window);
+            return run->advance(done);
         });
     } catch (const store::RenumberError& e) {
         prompts.beep();
@@ -70,6 +75,8 @@ bool repairNumbers(store::Database& db, QWidget* window) {
             prompts.message(message, window);
         return false;
     }
+    if (result.outcome == store::RenumberResult::Outcome::Stopped)
+        return false;
     if (result.outcome == store::RenumberResult::Outcome::WidthTooSmall) {
         prompts.beep();
         prompts.message(QStringLiteral("传入的参数有误，不能生成新编号"), window);

@@ -11,9 +11,10 @@ class Database;
 // stopwatch and the refresh afterwards are the main window's.
 namespace maintenance {
 
-// Renumbers every employee with his records following him. A failure or a width
-// too small for the number of employees beeps and shows its messages; nothing has
-// changed then. True when the renumbering ran through (also when no number changed).
+// Renumbers every employee with his records following him, with the progress dialog.
+// A failure or a width too small for the number of employees beeps and shows its
+// messages; stopped in the dialog, it shows nothing; nothing has changed then. True
+// when the renumbering ran through (also when no number changed).
 bool repairNumbers(store::Database& db, QWidget* window);
 
 // Empties the database but for the users and resets the settings row; shows

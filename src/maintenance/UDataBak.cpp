@@ -1,11 +1,13 @@
 #include "maintenance/UDataBak.h"
 
 #include "common/ProgramFolder.h"
+#include "common/Progress.h"
 #include "common/Prompts.h"
+#include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
 
-#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -18,6 +20,11 @@ constexpr int kBarRange = 1000;
 // Repaint at most this often while copying: often enough to look alive, rarely
 // enough to cost nothing.
 constexpr int kPaintIntervalMs = 40;
+constexpr qint64 kMegabyte = 1 << 20;
+
+qint64 megabytes(qint64 bytes) {
+    return (bytes + kMegabyte - 1) / kMegabyte;
+}
 
 } // namespace
 
@@ -63,28 +70,44 @@ void TForm_DataBak::backup() {
         Prompts::current().message(QStringLiteral("备份失败！"), this);
         return;
     }
+    bool complete = false;
     try {
-        store::backupDatabase(*m_db, ProgramFolder::backupPath(),
-                              [this](qint64 done, qint64 total) { showProgress(done, total); });
+        ProgressRun run(QStringLiteral("正在备份数据"), QStringLiteral("MB"),
+                        megabytes(QFileInfo(m_db->path()).size()), this);
+        complete = store::backupDatabase(*m_db, ProgramFolder::backupPath(),
+                                         [&](qint64 done, qint64 total) {
+                                             showProgress(done, total);
+                                             return run.advance(megabytes(done));
+                                         });
     } catch (const store::DbError&) {
         Prompts::current().message(QStringLiteral("备份失败！"), this);
         return;
     }
-    Prompts::current().message(QStringLiteral("备份成功！"), this);
+    // Stopped in the progress dialog: the old backup stands, nothing more is said.
+    if (complete)
+        Prompts::current().message(QStringLiteral("备份成功！"), this);
 }
 
 void TForm_DataBak::restore() {
     if (!Prompts::current().confirm(
             QStringLiteral("确定要还原上次备份的内容吗？你的操作不可恢复！"), this))
         return;
+    bool complete = false;
     try {
-        store::restoreDatabase(ProgramFolder::backupPath(), ProgramFolder::databasePath(),
-                               [this](qint64 done, qint64 total) { showProgress(done, total); });
+        ProgressRun run(QStringLiteral("正在还原数据"), QStringLiteral("MB"),
+                        megabytes(QFileInfo(ProgramFolder::backupPath()).size()), this);
+        complete =
+            store::restoreDatabase(ProgramFolder::backupPath(), ProgramFolder::databasePath(),
+                                   [&](qint64 done, qint64 total) {
+                                       showProgress(done, total);
+                                       return run.advance(megabytes(done));
+                                   });
     } catch (const store::DbError&) {
         Prompts::current().message(restoreFailedText(), this);
         return;
     }
-    Prompts::current().message(QStringLiteral("数据还原成功"), this);
+    if (complete)
+        Prompts::current().message(QStringLiteral("数据还原成功"), this);
 }
 
 void TForm_DataBak::showProgress(qint64 done, qint64 total) {
@@ -93,7 +116,6 @@ void TForm_DataBak::showProgress(qint64 done, qint64 total) {
     if (done < total && m_lastPaint.isValid() && m_lastPaint.elapsed() < kPaintIntervalMs)
         return;
     m_lastPaint.start();
+    // The bar of this window; the progress dialog keeps the others painted.
     repaint();
-    // Let the windows behind repaint too; the operator's input waits until the copy ends.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -75,13 +75,13 @@ public:
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
 
-    // Copies size bytes of in into the new file, in blocks, reporting after each.
-    // The kernel copies between the files where it can; plain reads and writes serve
-    // where it cannot.
-    void copyFrom(const SourceFile& in, qint64 size, const CopyProgress& progress) {
+    // Copies size bytes of in into the new file, in blocks, reporting after each;
+    // false when progress asked to stop. The kernel copies between the files where
+    // it can; plain reads and writes serve where it cannot.
+    bool copyFrom(const SourceFile& in, qint64 size, const CopyProgress& progress) {
         qint64 done = 0;
-        if (progress)
-            progress(0, size);
+        if (progress && !progress(0, size))
+            return false;
         bool inKernel = true;
         QByteArray buffer;
         while (done < size) {
@@ -115,9 +115,10 @@ public:
             // little left to wait for.
             ::sync_file_range(m_fd, done, n, SYNC_FILE_RANGE_WRITE);
             done += n;
-            if (progress)
-                progress(done, size);
+            if (progress && !progress(done, size))
+                return false;
         }
+        return true;
     }
 
     void write(const char* data, qint64 size) {
@@ -160,29 +161,33 @@ private:
 };
 
 // Copies the file of source to target while holding a read transaction on source, so
-// that no writer can change the file meanwhile.
-void copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress) {
+// that no writer can change the file meanwhile. False when stopped: the new file is
+// removed again.
+bool copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress) {
     SourceFile in(source.path());
     TargetFile out(target);
+    bool complete = false;
     source.transaction([&] {
         // The first read takes the shared lock; it is held until the transaction ends.
         source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        out.copyFrom(in, in.size(), progress);
+        complete = out.copyFrom(in, in.size(), progress);
     });
-    out.commit();
+    if (complete)
+        out.commit();
+    return complete;
 }
 
 } // namespace
 
-void backupDatabase(Database& db, const QString& target, const CopyProgress& progress) {
-    copyDatabaseFile(db, target, progress);
+bool backupDatabase(Database& db, const QString& target, const CopyProgress& progress) {
+    return copyDatabaseFile(db, target, progress);
 }
 
-void restoreDatabase(const QString& backup, const QString& target, const CopyProgress& progress) {
+bool restoreDatabase(const QString& backup, const QString& target, const CopyProgress& progress) {
     // Opening reads the table descriptions; the database compares its recorded size
     // with the file's then, so a file cut short fails here too.
     std::unique_ptr<Database> source = Database::openReadOnly(backup);
-    copyDatabaseFile(*source, target, progress);
+    return copyDatabaseFile(*source, target, progress);
 }
 
 } // namespace store

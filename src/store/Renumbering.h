@@ -37,6 +37,7 @@ struct RenumberResult {
         Renumbered,    // some numbers changed; the counter is the number of employees
         Unchanged,     // every employee already had his number
         WidthTooSmall, // the width cannot hold the number of employees; nothing changed
+        Stopped,       // progress asked to stop; nothing changed
     };
     Outcome outcome = Outcome::Unchanged;
     int changed = 0;      // employees whose number changed
@@ -52,8 +53,9 @@ struct RenumberResult {
 // Runs in one transaction with a temporary old-to-new map and one statement per table:
 // a failure throws RenumberError and leaves every row as it was. Numbers that swap do
 // not meet on the unique employee number midway. progress(done, total) is called
-// between the statements.
+// before the first statement and after each; when it returns false the work is
+// rolled back and the outcome is Stopped.
 RenumberResult renumberEmployees(Database& db,
-                                 const std::function<void(int done, int total)>& progress = {});
+                                 const std::function<bool(int done, int total)>& progress = {});
 
 } // namespace store
