@@ -6,15 +6,20 @@
 #include "common/Modal.h"
 #include "common/ProgramFolder.h"
 #include "maintenance/UDataBak.h"
+#include "queries/UCombinationQuery.h"
 #include "store/EmployeeListModel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <csignal>
@@ -330,6 +335,46 @@ private slots:
         QCOMPARE(f.listed(), (QStringList{"李四", "王五"}));
         QCOMPARE(part<QLabel>(*f.w, "Label2")->text(), QStringLiteral("本单位现总共有　2　位职工"));
         QCOMPARE(f.dataFiles().filter("adjt.mdb"), QStringList{"adjt.mdb"});
+    }
+
+    // A query window left open (it is not modal) works on the restored file: the main
+    // list and the connection it holds live through the restore.
+    void openQueryWindowWorksAfterRestore() {
+        Company f;
+        QVERIFY(f.start());
+        f.backup();
+        f.w->db().exec("DELETE FROM employee WHERE employee_id = '000002'");
+        f.w->action("MainMenu_CombinationQuery")->trigger();
+        TForm_CombinationQuery* query = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* q = qobject_cast<TForm_CombinationQuery*>(top))
+                query = q;
+        QVERIFY(query);
+        f.prompts.confirmAnswers << true;
+        f.runDataBak("N16", "Button1");
+
+        query->ComboBox1->setCurrentIndex(2); // 性别
+        emit query->ComboBox1->activated(2);
+        query->ComboBox2->setEditText("等于");
+        query->Edit1->setText("女");
+        QTest::mouseClick(query->SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(query->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(f.listed(), QStringList{"李四"});
+        QCOMPARE(part<QLabel>(*f.w, "Label2")->text(),
+                 QStringLiteral("共有 1 位符合查询条件的职工"));
+        delete query;
+    }
+
+    // A database file that cannot be used any more once the restore window has closed
+    // (here: overwritten meanwhile) ends the program as a failed start does.
+    void unusableFileAfterRestoreEndsTheProgram() {
+        Company f;
+        QVERIFY(f.start());
+        const QByteArray garbage(8192, 'Q');
+        f.runDataBak("N16", "Button2", [&](TForm_DataBak&) { writeBytes(f.mdb(), garbage); });
+        QCOMPARE(f.prompts.log, (QStringList{"<beep>", "数据库连接失败，程序即将关闭"}));
+        QVERIFY(!f.w->isVisible());
+        QCOMPARE(bytesOf(f.mdb()), garbage);
     }
 
     // The backup is only read: one marked read-only is restored all the same.

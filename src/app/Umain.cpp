@@ -142,11 +142,20 @@ bool TForm_Main::Create() {
     CurFirstDept.clear();
     CurSecondDept.clear();
 
-    if (!connectDatabase()) {
+    try {
+        m_db = store::Database::open(ProgramFolder::databasePath());
+    } catch (const store::DbError&) {
         Prompts::current().beep();
         Prompts::current().message(QStringLiteral("数据库连接失败，程序即将关闭"));
         return false;
     }
+
+    ADOQDBGrid = new store::EmployeeListModel(*m_db, this);
+    ADOQDBGrid->setObjectName(QStringLiteral("ADOQDBGrid"));
+    DBGridEhEmployee->setModel(ADOQDBGrid);
+    const auto& columns = ADOQDBGrid->shownColumns();
+    for (int i = 0; i < int(columns.size()); ++i)
+        DBGridEhEmployee->setColumnWidth(i, columns[i].width);
 
     // A new database has an admin without a password: have it chosen first.
     if (TForm_FirstPassword::needed(*m_db)) {
@@ -175,29 +184,6 @@ bool TForm_Main::Create() {
     ComboBox1->addItems({QStringLiteral("按职工编号 查询"), QStringLiteral("按姓名模糊查询")});
     ComboBox1->setEditText(QStringLiteral("按工号查询"));
     return true;
-}
-
-bool TForm_Main::connectDatabase() {
-    try {
-        m_db = store::Database::open(ProgramFolder::databasePath());
-    } catch (const store::DbError&) {
-        return false;
-    }
-    ADOQDBGrid = new store::EmployeeListModel(*m_db, this);
-    ADOQDBGrid->setObjectName(QStringLiteral("ADOQDBGrid"));
-    DBGridEhEmployee->setModel(ADOQDBGrid);
-    const auto& columns = ADOQDBGrid->shownColumns();
-    for (int i = 0; i < int(columns.size()); ++i)
-        DBGridEhEmployee->setColumnWidth(i, columns[i].width);
-    return true;
-}
-
-void TForm_Main::disconnectDatabase() {
-    // The list reads through the connection: it goes first.
-    DBGridEhEmployee->setModel(nullptr);
-    delete ADOQDBGrid;
-    ADOQDBGrid = nullptr;
-    m_db.reset();
 }
 
 void TForm_Main::showEvent(QShowEvent* event) {

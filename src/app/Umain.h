@@ -132,10 +132,6 @@ private:
     // Sorts by one of the grid's columns, ascending first, then reversing.
     void sortByColumn(const QString& column);
 
-    // Opens the connection and the main list on it; false when the file cannot be used.
-    bool connectDatabase();
-    // Closes the main list and the connection (while a restore replaces the file).
-    void disconnectDatabase();
     void buildLayout();
     void buildMenus();
     void buildToolBar();

@@ -33,6 +33,7 @@
 #include "settings/UDeptSet.h"
 #include "settings/UPrepSet.h"
 #include "settings/Usystemset.h"
+#include "store/Database.h"
 #include "store/EmployeeListModel.h"
 #include "users/UUserSet.h"
 
@@ -303,7 +304,10 @@ void TForm_Main::N15Click() {
 }
 
 void TForm_Main::N16Click() {
-    disconnectDatabase();
+    // The list and the connection are closed while the file is replaced; every
+    // window that holds them keeps them through the restore.
+    ADOQDBGrid->close();
+    m_db->close();
     {
         TForm_DataBak window(nullptr, this);
         window.Button1->setText(QStringLiteral("开始还原"));
@@ -311,7 +315,9 @@ void TForm_Main::N16Click() {
         modal::run(window);
     }
     // Whatever happened in the window, the main window works on the file as it now is.
-    if (!connectDatabase()) {
+    try {
+        m_db->reopen();
+    } catch (const store::DbError&) {
         Prompts::current().beep();
         Prompts::current().message(QStringLiteral("数据库连接失败，程序即将关闭"), this);
         close();

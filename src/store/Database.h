@@ -41,6 +41,13 @@ public:
 
     QString path() const { return m_path; }
 
+    // Closes the connection, e.g. while the file is replaced; every statement fails
+    // until reopen(). Whoever holds this object keeps a valid one meanwhile.
+    void close();
+    // Connects to the same file again, with the test of opening. Throws DbError and
+    // stays closed when the file cannot be used.
+    void reopen();
+
     // Runs one statement with positional parameters ("?") and returns the
     // active query, positioned before the first row.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
@@ -72,7 +79,9 @@ private:
     explicit Database(const QString& path, const QString& connectionName);
     // Connects to an existing file and checks that it holds the program's tables.
     static std::unique_ptr<Database> connect(const QString& path, bool readOnly);
+    void connectChecked();
     QString m_path;
+    bool m_readOnly = false;
     QString m_connectionName;
     int m_transactionDepth = 0;
 };
