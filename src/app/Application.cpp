@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "common/ErrorReport.h"
+#include "maintenance/ProgramIcon.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -8,6 +9,7 @@
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("qinghe"));
+    setWindowIcon(maintenance::programIcon());
     // No display name: the platform would append it to every window's caption,
     // and the main window's caption is the system name alone.
     setFont(programFont());

@@ -5,6 +5,7 @@
 #include "app/ScreenFill.h"
 #include "app/Umain.h"
 #include "common/ProgressDialog.h"
+#include "maintenance/SkinEngine.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
@@ -15,6 +16,8 @@ int main(int argc, char** argv) {
     Progress::install(&progress);
 
     TForm_Main main;
+    // Every window, the login included, starts in the start-up skin.
+    main.skinEngine()->startUp();
     if (!main.Create())
         return 0;
     showMaximizedFillingScreen(main);

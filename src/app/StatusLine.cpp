@@ -7,6 +7,8 @@ StatusLine::StatusLine(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("StatusBar1"));
     setFixedHeight(20);
     windowparts::fillBackground(this, windowparts::Face);
+    // A skin may give the status line its own background.
+    setAttribute(Qt::WA_StyledBackground);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);

@@ -8,6 +8,8 @@
 #include "common/ProgramFolder.h"
 #include "common/Prompts.h"
 #include "common/WindowParts.h"
+#include "maintenance/ProgramIcon.h"
+#include "maintenance/SkinEngine.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
@@ -32,8 +34,11 @@
 TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm_Main"));
     setWindowTitle(QStringLiteral("人事档案管理软件"));
+    setWindowIcon(maintenance::programIcon());
     resize(800, 566);
     windowparts::fillBackground(this, Qt::white);
+    SkinData1 = new SkinEngine(this);
+    SkinData1->setObjectName(QStringLiteral("SkinData1"));
     buildLayout();
     buildMenus();
     buildToolBar();

@@ -20,6 +20,7 @@ class QTableView;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class SkinEngine;
 class StatusLine;
 
 namespace queries {
@@ -57,6 +58,8 @@ public:
 
     // Every menu item and drop-down item by its name.
     QAction* action(const QString& name) const;
+    // The skin engine of every window (off until the program switches it on).
+    SkinEngine* skinEngine() const { return SkinData1; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -171,6 +174,8 @@ private:
     QTableView* DBGridEhEmployee = nullptr;
     QLabel* Label2 = nullptr;
     StatusLine* StatusBar1 = nullptr;
+    // Paints every window with the current skin; off until switched on.
+    SkinEngine* SkinData1 = nullptr;
 
     // The 28 items that act on the current employee: pairs of (item, stays enabled).
     QList<QPair<QAction*, bool>> m_recordCommands;

@@ -2,6 +2,7 @@
 // employee first; windows that are not part of the program yet open nothing.
 #include "app/Umain.h"
 #include "app/UmainShared.h"
+#include "common/ErrorReport.h"
 #include "common/Modal.h"
 #include "common/Prompts.h"
 #include "employees/UEmployeeCard.h"
@@ -14,6 +15,10 @@
 #include "history/UMoveTo.h"
 #include "history/UViewRecord.h"
 #include "history/UWorkStoy.h"
+#include "maintenance/SkinCommands.h"
+#include "maintenance/SystemMaintenance.h"
+#include "maintenance/UAbout.h"
+#include "maintenance/UDataBak.h"
 #include "output/GridExport.h"
 #include "output/UOutFieldSet.h"
 #include "queries/ChartKinds.h"
@@ -28,10 +33,12 @@
 #include "settings/UDeptSet.h"
 #include "settings/UPrepSet.h"
 #include "settings/Usystemset.h"
+#include "store/Database.h"
 #include "store/EmployeeListModel.h"
 #include "users/UUserSet.h"
 
 #include <QDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -262,9 +269,69 @@ void TForm_Main::N67Click() {
 
 // ---- maintenance ----
 
-void TForm_Main::RepairNumberClick() {}
-void TForm_Main::InitializeClick() {}
-void TForm_Main::N15Click() {}
-void TForm_Main::N16Click() {}
-void TForm_Main::SkinClick() {}
-void TForm_Main::AboutClick() {}
+void TForm_Main::RepairNumberClick() {
+    if (!Prompts::current().confirm(
+            QStringLiteral(" 您确实要如此操作吗？此操作将重新分配所有职工编号"), this))
+        return;
+    StartClock();
+    if (!maintenance::repairNumbers(*m_db, this))
+        return;
+    // The list shows the new numbers under the filter it had.
+    try {
+        ADOQDBGrid->reopen();
+    } catch (...) {
+        reportCurrentException(this);
+    }
+    Prompts::current().message(QStringLiteral("修复完成，此操作耗时：%1 毫秒！").arg(ElapsedMs()),
+                               this);
+}
+
+void TForm_Main::InitializeClick() {
+    if (!Prompts::current().confirm(QStringLiteral("初始化将删除所有职工、部门和历史记录，"
+                                                   "只保留用户。确定要继续吗？"),
+                                    this))
+        return;
+    StartClock();
+    maintenance::initialise(*m_db, this);
+    FormShowRefresh();
+}
+
+void TForm_Main::N15Click() {
+    TForm_DataBak window(m_db.get(), this);
+    window.Button1->setText(QStringLiteral("开始备份"));
+    window.setWindowTitle(QStringLiteral("备份数据"));
+    modal::run(window);
+}
+
+void TForm_Main::N16Click() {
+    // The list and the connection are closed while the file is replaced; every
+    // window that holds them keeps them through the restore.
+    ADOQDBGrid->close();
+    m_db->close();
+    {
+        TForm_DataBak window(nullptr, this);
+        window.Button1->setText(QStringLiteral("开始还原"));
+        window.setWindowTitle(QStringLiteral("还原数据"));
+        modal::run(window);
+    }
+    // Whatever happened in the window, the main window works on the file as it now is.
+    try {
+        m_db->reopen();
+    } catch (const store::DbError&) {
+        Prompts::current().beep();
+        Prompts::current().message(QStringLiteral("数据库连接失败，程序即将关闭"), this);
+        close();
+        return;
+    }
+    FormShowRefresh();
+}
+
+void TForm_Main::SkinClick() {
+    const QObject* item = sender();
+    maintenance::runSkinItem(*SkinData1, item ? item->objectName() : QString(), AppPath, this);
+}
+
+void TForm_Main::AboutClick() {
+    TForm_About about(this);
+    modal::run(about);
+}

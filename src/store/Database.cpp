@@ -42,30 +42,61 @@ Database::~Database() {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-std::unique_ptr<Database> Database::open(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
-
+std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly) {
     const QString name = nextConnectionName();
     std::unique_ptr<Database> result(new Database(path, name));
+    result->m_readOnly = readOnly;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     // mode=rw: never create the file, even if it vanished a moment ago.
     db.setDatabaseName(
         QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-        QStringLiteral("?mode=rw"));
+        (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+    result->connectChecked();
+    return result;
+}
+
+void Database::connectChecked() {
+    if (!QFileInfo(m_path).isFile())
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(m_path));
+    QSqlDatabase db = connection();
     if (!db.open())
         throw DbError(errorText(db.lastError()));
+    try {
+        // Reading the table list is the first real read: a file that is not a
+        // database fails here.
+        const QStringList missing = schema::missingTables(*this);
+        if (!missing.isEmpty())
+            throw DbError(QStringLiteral("数据库缺少数据表：%1").arg(missing.join(", ")));
+        if (!m_readOnly) {
+            // The rollback journal keeps the whole database in the one file between
+            // statements.
+            exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            schema::ensureIndexes(*this);
+        }
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
 
-    // Reading the table list is the first real read: a file that is not a
-    // database fails here.
-    const QStringList missing = schema::missingTables(*result);
-    if (!missing.isEmpty())
-        throw DbError(QStringLiteral("数据库缺少数据表：%1").arg(missing.join(", ")));
-    // The rollback journal keeps the whole database in the one file between statements.
-    result->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    schema::ensureIndexes(*result);
-    return result;
+std::unique_ptr<Database> Database::open(const QString& path) {
+    return connect(path, false);
+}
+
+std::unique_ptr<Database> Database::openReadOnly(const QString& path) {
+    return connect(path, true);
+}
+
+void Database::close() {
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        db.close();
+}
+
+void Database::reopen() {
+    close();
+    connectChecked();
 }
 
 void Database::create(const QString& path, const QString& adminPassword) {

@@ -26,6 +26,9 @@ public:
     // Opens an existing database file. Throws DbError when the file is missing,
     // is not a database, or lacks one of the program's tables. Never creates a file.
     static std::unique_ptr<Database> open(const QString& path);
+    // Opens an existing database file for reading only, with the same test as open();
+    // nothing is ever written to the file (a file marked read-only opens too).
+    static std::unique_ptr<Database> openReadOnly(const QString& path);
 
     // Creates a fresh database with the content of a new installation. An empty
     // admin password leaves admin without one, so the first start asks for it.
@@ -37,6 +40,13 @@ public:
     Database& operator=(const Database&) = delete;
 
     QString path() const { return m_path; }
+
+    // Closes the connection, e.g. while the file is replaced; every statement fails
+    // until reopen(). Whoever holds this object keeps a valid one meanwhile.
+    void close();
+    // Connects to the same file again, with the test of opening. Throws DbError and
+    // stays closed when the file cannot be used.
+    void reopen();
 
     // Runs one statement with positional parameters ("?") and returns the
     // active query, positioned before the first row.
@@ -67,7 +77,11 @@ public:
 
 private:
     explicit Database(const QString& path, const QString& connectionName);
+    // Connects to an existing file and checks that it holds the program's tables.
+    static std::unique_ptr<Database> connect(const QString& path, bool readOnly);
+    void connectChecked();
     QString m_path;
+    bool m_readOnly = false;
     QString m_connectionName;
     int m_transactionDepth = 0;
 };

@@ -103,7 +103,10 @@ void RecordListModel::close() {
     beginResetModel();
     m_open = false;
     m_count = 0;
+    // Every statement of the list goes, so that the connection can close and the next
+    // opening prepares them again on it.
     m_keyQuery = QSqlQuery();
+    m_cellQuery = QSqlQuery();
     m_chunks.clear();
     m_chunkOrder.clear();
     m_pages.clear();

@@ -32,7 +32,8 @@ public:
     void open(const RecordQuery& query);
     // Runs the current query again, e.g. after records changed.
     void reopen() { open(m_query); }
-    // Empties the list; isOpen() is false until the next open().
+    // Empties the list and lets go of its statements (the connection may close then);
+    // isOpen() is false until the next open().
     void close();
     bool isOpen() const { return m_open; }
     // Orders the rows of the current query; throws DbError.

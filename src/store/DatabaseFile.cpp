@@ -1,0 +1,193 @@
+#include "store/DatabaseFile.h"
+
+#include "store/Database.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+constexpr qint64 kBlockSize = 8 << 20;
+
+DbError systemError(const QString& what, const QString& path) {
+    return DbError(QStringLiteral("%1：%2（%3）")
+                       .arg(what, QDir::toNativeSeparators(path),
+                            QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// The source file for reading. Closing any descriptor of a file drops every lock
+// this process holds on it, the connection's shared lock included: so it is opened
+// before the read transaction begins and closed only after it has ended.
+class SourceFile {
+public:
+    explicit SourceFile(const QString& path) : m_path(path) {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            throw systemError(QStringLiteral("无法读取文件"), path);
+    }
+    ~SourceFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    int fd() const { return m_fd; }
+    QString path() const { return m_path; }
+    qint64 size() const {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0)
+            throw systemError(QStringLiteral("无法读取文件"), m_path);
+        return st.st_size;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+// A new file beside the target, owner-only, removed again unless committed.
+class TargetFile {
+public:
+    explicit TargetFile(const QString& target)
+        : m_target(QFileInfo(target).absoluteFilePath()),
+          m_temp(QFile::encodeName(m_target + QStringLiteral(".XXXXXX"))) {
+        // mkstemp creates the file with mode 0600.
+        m_fd = ::mkstemp(m_temp.data());
+        if (m_fd < 0)
+            throw systemError(QStringLiteral("无法创建文件"), m_target);
+    }
+    ~TargetFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_committed)
+            ::unlink(m_temp.constData());
+    }
+    TargetFile(const TargetFile&) = delete;
+    TargetFile& operator=(const TargetFile&) = delete;
+
+    // Copies size bytes of in into the new file, in blocks, reporting after each;
+    // false when progress asked to stop. The kernel copies between the files where
+    // it can; plain reads and writes serve where it cannot.
+    bool copyFrom(const SourceFile& in, qint64 size, const CopyProgress& progress) {
+        qint64 done = 0;
+        if (progress && !progress(0, size))
+            return false;
+        bool inKernel = true;
+        QByteArray buffer;
+        while (done < size) {
+            const qint64 want = qMin(size - done, kBlockSize);
+            qint64 n = 0;
+            if (inKernel) {
+                loff_t from = done;
+                n = ::copy_file_range(in.fd(), &from, m_fd, nullptr, size_t(want), 0);
+                if (n < 0 && done == 0 &&
+                    (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                    inKernel = false;
+                    continue;
+                }
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw systemError(QStringLiteral("写入文件失败"), m_target);
+            } else {
+                if (buffer.isEmpty())
+                    buffer.resize(int(qMin(size, kBlockSize)));
+                n = ::pread(in.fd(), buffer.data(), size_t(want), done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw systemError(QStringLiteral("读取文件失败"), in.path());
+                write(buffer.constData(), n);
+            }
+            if (n == 0)
+                throw DbError(QStringLiteral("文件读取不完整：%1").arg(in.path()));
+            // Start writing the block to disk now, so that the sync at the end has
+            // little left to wait for.
+            ::sync_file_range(m_fd, done, n, SYNC_FILE_RANGE_WRITE);
+            done += n;
+            if (progress && !progress(done, size))
+                return false;
+        }
+        return true;
+    }
+
+    void write(const char* data, qint64 size) {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw systemError(QStringLiteral("写入文件失败"), m_target);
+            data += n;
+            size -= n;
+        }
+    }
+
+    // Syncs the new file, puts it in the target's place and syncs the folder, so
+    // that after a crash either the old or the new file is there, whole.
+    void commit() {
+        if (::fsync(m_fd) != 0)
+            throw systemError(QStringLiteral("写入文件失败"), m_target);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            throw systemError(QStringLiteral("写入文件失败"), m_target);
+        if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
+            throw systemError(QStringLiteral("无法替换文件"), m_target);
+        m_committed = true;
+        const int dir =
+            ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+
+private:
+    QString m_target;
+    QByteArray m_temp;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+// Copies the file of source to target while holding a read transaction on source, so
+// that no writer can change the file meanwhile. False when stopped: the new file is
+// removed again.
+bool copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress) {
+    SourceFile in(source.path());
+    TargetFile out(target);
+    bool complete = false;
+    source.transaction([&] {
+        // The first read takes the shared lock; it is held until the transaction ends.
+        source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        complete = out.copyFrom(in, in.size(), progress);
+    });
+    if (complete)
+        out.commit();
+    return complete;
+}
+
+} // namespace
+
+bool backupDatabase(Database& db, const QString& target, const CopyProgress& progress) {
+    return copyDatabaseFile(db, target, progress);
+}
+
+bool restoreDatabase(const QString& backup, const QString& target, const CopyProgress& progress) {
+    // Opening reads the table descriptions; the database compares its recorded size
+    // with the file's then, so a file cut short fails here too.
+    std::unique_ptr<Database> source = Database::openReadOnly(backup);
+    return copyDatabaseFile(*source, target, progress);
+}
+
+} // namespace store

@@ -1,0 +1,399 @@
+// Backup and restore of the database file from the main window: the window, its
+// messages, what the files hold afterwards and the main window reconnected.
+#include "MainWindowFixture.h"
+#include "ScriptedProgress.h"
+
+#include "common/Modal.h"
+#include "common/ProgramFolder.h"
+#include "maintenance/UDataBak.h"
+#include "queries/UCombinationQuery.h"
+#include "store/EmployeeListModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// True when changing a folder's permissions stops this process from writing into it
+// (not so for root, who writes anyway).
+bool permissionsBind(const QString& folder) {
+    const QString probe = folder + "/probe";
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    QFile f(probe);
+    const bool written = f.open(QIODevice::WriteOnly);
+    f.close();
+    QFile::remove(probe);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return !written;
+}
+
+// Files over this size cannot be written by this process while it lives: a write
+// that fails midway, for root as for anyone.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Three employees, the main window started on them.
+struct Company : MainWindowFixture {
+    Company() {
+        addDept("办公室", true);
+        addEmployee("000001", "张三", "男", "办公室", "无");
+        addEmployee("000002", "李四", "女", "办公室", "无");
+        addEmployee("000003", "王五", "男", "办公室", "无");
+        t.close(); // the main window's connection is the only one
+    }
+    QString data() const { return t.folder() + "/data"; }
+    // Makes the database some tens of megabytes, so that a copy takes several blocks.
+    void grow() {
+        auto db = store::Database::open(mdb());
+        db->transaction([&] {
+            for (int i = 0; i < 8000; ++i)
+                db->exec("INSERT INTO employee (employee_id, employee_memo) VALUES (?, ?)",
+                         {QStringLiteral("9%1").arg(i, 6, 10, QLatin1Char('0')),
+                          QString(2000, QLatin1Char('x'))});
+        });
+    }
+    QString mdb() const { return ProgramFolder::databasePath(); }
+    QString bak() const { return ProgramFolder::backupPath(); }
+    QStringList listed() const {
+        QStringList r;
+        for (int i = 0; i < mainList(*w)->rowCount(); ++i)
+            r << mainList(*w)->text(i, "employee_name");
+        return r;
+    }
+    QStringList dataFiles() const {
+        return QDir(data()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // Runs a command whose window is TForm_DataBak; press says which button to press
+    // (or nothing, to close it); during runs while the window is shown.
+    void runDataBak(const char* command, const char* press,
+                    const std::function<void(TForm_DataBak&)>& during = {}) {
+        caption.clear();
+        modal::setHook([this, press, during](QDialog& d) {
+            auto* window = qobject_cast<TForm_DataBak*>(&d);
+            if (!window)
+                return int(QDialog::Rejected);
+            caption = window->windowTitle() + '/' + window->Button1->text();
+            window->show();
+            if (during)
+                during(*window);
+            if (press)
+                window->findChild<QPushButton*>(press)->click();
+            progress = window->ProgressBar1->value();
+            return window->result();
+        });
+        w->action(command)->trigger();
+    }
+    void backup() { runDataBak("N15", "Button1"); }
+    QString caption;
+    int progress = -1;
+};
+
+const QString kRestoreQuestion = QStringLiteral("确定要还原上次备份的内容吗？你的操作不可恢复！");
+const QString kRestoreFailed =
+    QStringLiteral("提示:\n\r\r还原失败！\n\r可能原因:当前数据库没有备份!\n\r请及时备份数据库!");
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void backupChangeRestore() {
+        Company f;
+        QVERIFY(f.start());
+        f.backup();
+        QCOMPARE(f.caption, QStringLiteral("备份数据/开始备份"));
+        QCOMPARE(f.prompts.log, QStringList{"备份成功！"});
+        QCOMPARE(f.progress, 1000);
+        const QByteArray saved = bytesOf(f.mdb());
+        QCOMPARE(bytesOf(f.bak()), saved);
+        // Readable by its owner only (the owner's bits, the group's and the others').
+        QCOMPARE(int(QFile::permissions(f.bak()) & 0x7077),
+                 int(QFile::ReadOwner | QFile::WriteOwner));
+
+        f.w->db().exec("DELETE FROM employee WHERE employee_id = '000002'");
+        f.w->db().exec("UPDATE systemSet SET CorpName = '新公司'");
+        f.w->FormShowRefresh();
+        QCOMPARE(f.listed(), (QStringList{"张三", "王五"}));
+
+        f.prompts.clear();
+        f.prompts.confirmAnswers << true;
+        f.runDataBak("N16", "Button1");
+        QCOMPARE(f.caption, QStringLiteral("还原数据/开始还原"));
+        QCOMPARE(f.prompts.log, (QStringList{"confirm: " + kRestoreQuestion, "数据还原成功"}));
+        QCOMPARE(bytesOf(f.mdb()), saved);
+        // The main window works on the restored file.
+        QCOMPARE(f.listed(), (QStringList{"张三", "李四", "王五"}));
+        QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItem(0)->text(0),
+                 QStringLiteral("某某单位"));
+        QCOMPARE(f.w->db().scalar("SELECT count(*) FROM employee").toInt(), 3);
+        QCOMPARE(f.dataFiles(), (QStringList{"adjt.bak", "adjt.mdb"}));
+    }
+
+    // The window repaints while the copy runs: shown, the bar moves in steps.
+    void progressMovesWhileCopying() {
+        Company f;
+        f.grow();
+        QVERIFY(f.start());
+        QList<int> values;
+        f.runDataBak("N15", nullptr, [&](TForm_DataBak& window) {
+            QObject::connect(window.ProgressBar1, &QProgressBar::valueChanged,
+                             [&](int v) { values << v; });
+            window.Button1->click();
+        });
+        QCOMPARE(f.prompts.log, QStringList{"备份成功！"});
+        QVERIFY2(std::any_of(values.begin(), values.end(), [](int v) { return v > 0 && v < 1000; }),
+                 qPrintable(QString::number(values.size())));
+        QCOMPARE(values.last(), 1000);
+        QCOMPARE(bytesOf(f.bak()), bytesOf(f.mdb()));
+    }
+
+    // Stopped in the progress dialog midway: the file being replaced stands as it was,
+    // no half copy is left, nothing more is said.
+    void stoppedCopyChangesNothing_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("backup") << "N15"
+                                << "正在备份数据";
+        QTest::newRow("restore") << "N16"
+                                 << "正在还原数据";
+    }
+    void stoppedCopyChangesNothing() {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
+        Company f;
+        f.grow();
+        QVERIFY(f.start());
+        f.backup();
+        f.w->db().exec("DELETE FROM employee WHERE employee_id = '000002'");
+        f.w->FormShowRefresh();
+        const QByteArray database = bytesOf(f.mdb());
+        const QByteArray backup = bytesOf(f.bak());
+        QVERIFY(database != backup);
+        f.prompts.clear();
+
+        ScriptedProgress progress;
+        progress.stopAfter = 3; // megabytes
+        if (command == "N16")
+            f.prompts.confirmAnswers << true;
+        f.runDataBak(qPrintable(command), "Button1");
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].text, text);
+        QCOMPARE(progress.runs[0].unit, QStringLiteral("MB"));
+        QVERIFY(progress.runs[0].total > 10);
+        QVERIFY(progress.runs[0].done >= 3 && progress.runs[0].done < progress.runs[0].total);
+        QVERIFY(progress.runs[0].ended);
+        QCOMPARE(f.prompts.messages(), QStringList{});
+        QCOMPARE(bytesOf(f.mdb()), database);
+        QCOMPARE(bytesOf(f.bak()), backup);
+        QCOMPARE(f.dataFiles(), (QStringList{"adjt.bak", "adjt.mdb"}));
+        QCOMPARE(f.listed().size(), 8002);
+    }
+
+    void secondBackupReplacesFirst() {
+        Company f;
+        QVERIFY(f.start());
+        f.backup();
+        f.w->db().exec("DELETE FROM employee");
+        f.backup();
+        QCOMPARE(f.prompts.log, (QStringList{"备份成功！", "备份成功！"}));
+        QCOMPARE(bytesOf(f.bak()), bytesOf(f.mdb()));
+        QCOMPARE(f.dataFiles(), (QStringList{"adjt.bak", "adjt.mdb"}));
+    }
+
+    void failingBackupKeepsTheOldOne_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only data folder") << "folder";
+        QTest::newRow("write fails midway") << "size";
+    }
+    void failingBackupKeepsTheOldOne() {
+        QFETCH(QString, cause);
+        Company f;
+        QVERIFY(f.start());
+        f.backup();
+        const QByteArray old = bytesOf(f.bak());
+        f.w->db().exec("DELETE FROM employee");
+        f.prompts.clear();
+        if (cause == "folder") {
+            if (!permissionsBind(f.data()))
+                QSKIP("running as root: a read-only folder does not stop writing; the "
+                      "file size limit row makes the write fail instead");
+            QFile::setPermissions(f.data(), QFile::ReadOwner | QFile::ExeOwner);
+            f.backup();
+            QFile::setPermissions(f.data(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        } else {
+            const qint64 size = QFileInfo(f.mdb()).size();
+            QVERIFY(size > 8192);
+            f.runDataBak("N15", nullptr, [&](TForm_DataBak& window) {
+                FileSizeLimit limit(rlim_t(size / 2));
+                window.Button1->click();
+            });
+        }
+        QCOMPARE(f.prompts.log, QStringList{"备份失败！"});
+        QCOMPARE(bytesOf(f.bak()), old);
+        QCOMPARE(f.dataFiles(), (QStringList{"adjt.bak", "adjt.mdb"}));
+    }
+
+    // Whatever happens in the restore window, the main window reconnects and shows
+    // every employee of the file as it then is.
+    void restoreRefusedDeclinedOrCancelled_data() {
+        QTest::addColumn<QString>("backup"); // "none", "garbage", "truncated", "unreadable", "good"
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("no backup")
+            << "none"
+            << "Button1" << true << QStringList{"confirm: " + kRestoreQuestion, kRestoreFailed};
+        QTest::newRow("not a database")
+            << "garbage"
+            << "Button1" << true << QStringList{"confirm: " + kRestoreQuestion, kRestoreFailed};
+        QTest::newRow("cut short")
+            << "truncated"
+            << "Button1" << true << QStringList{"confirm: " + kRestoreQuestion, kRestoreFailed};
+        QTest::newRow("unreadable")
+            << "unreadable"
+            << "Button1" << true << QStringList{"confirm: " + kRestoreQuestion, kRestoreFailed};
+        QTest::newRow("No") << "good"
+                            << "Button1" << false << QStringList{"confirm: " + kRestoreQuestion};
+        QTest::newRow("取消") << "good"
+                              << "Button2" << false << QStringList{};
+    }
+    void restoreRefusedDeclinedOrCancelled() {
+        QFETCH(QString, backup);
+        QFETCH(QString, press);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, log);
+        Company f;
+        QVERIFY(f.start());
+        f.backup();
+        const QByteArray good = bytesOf(f.bak());
+        if (backup == "none")
+            QVERIFY(QFile::remove(f.bak()));
+        else if (backup == "garbage")
+            writeBytes(f.bak(), QByteArray(good.size(), 'Q'));
+        else if (backup == "truncated")
+            writeBytes(f.bak(), good.left(good.size() - 4096)); // its last page lost
+        else if (backup == "unreadable") {
+            if (!permissionsBind(f.data()))
+                QSKIP("running as root: file permissions do not stop reading");
+            QFile::setPermissions(f.bak(), QFile::WriteOwner);
+        }
+        // A change after the backup, and a filtered list: both show whether the
+        // main window reads the file anew.
+        f.w->db().exec("DELETE FROM employee WHERE employee_id = '000001'");
+        f.w->action("AllWomen")->trigger();
+        QCOMPARE(f.listed(), QStringList{"李四"});
+        const QByteArray current = bytesOf(f.mdb());
+
+        f.prompts.clear();
+        if (press == "Button1")
+            f.prompts.confirmAnswers << answer;
+        f.runDataBak("N16", qPrintable(press));
+        QCOMPARE(f.prompts.log, log);
+        QCOMPARE(bytesOf(f.mdb()), current);
+        QCOMPARE(f.listed(), (QStringList{"李四", "王五"}));
+        QCOMPARE(part<QLabel>(*f.w, "Label2")->text(), QStringLiteral("本单位现总共有　2　位职工"));
+        QCOMPARE(f.dataFiles().filter("adjt.mdb"), QStringList{"adjt.mdb"});
+    }
+
+    // A query window left open (it is not modal) works on the restored file: the main
+    // list and the connection it holds live through the restore.
+    void openQueryWindowWorksAfterRestore() {
+        Company f;
+        QVERIFY(f.start());
+        f.backup();
+        f.w->db().exec("DELETE FROM employee WHERE employee_id = '000002'");
+        f.w->action("MainMenu_CombinationQuery")->trigger();
+        TForm_CombinationQuery* query = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* q = qobject_cast<TForm_CombinationQuery*>(top))
+                query = q;
+        QVERIFY(query);
+        f.prompts.confirmAnswers << true;
+        f.runDataBak("N16", "Button1");
+
+        query->ComboBox1->setCurrentIndex(2); // 性别
+        emit query->ComboBox1->activated(2);
+        query->ComboBox2->setEditText("等于");
+        query->Edit1->setText("女");
+        QTest::mouseClick(query->SpeedButton3, Qt::LeftButton);
+        QTest::mouseClick(query->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(f.listed(), QStringList{"李四"});
+        QCOMPARE(part<QLabel>(*f.w, "Label2")->text(),
+                 QStringLiteral("共有 1 位符合查询条件的职工"));
+        delete query;
+    }
+
+    // A database file that cannot be used any more once the restore window has closed
+    // (here: overwritten meanwhile) ends the program as a failed start does.
+    void unusableFileAfterRestoreEndsTheProgram() {
+        Company f;
+        QVERIFY(f.start());
+        const QByteArray garbage(8192, 'Q');
+        f.runDataBak("N16", "Button2", [&](TForm_DataBak&) { writeBytes(f.mdb(), garbage); });
+        QCOMPARE(f.prompts.log, (QStringList{"<beep>", "数据库连接失败，程序即将关闭"}));
+        QVERIFY(!f.w->isVisible());
+        QCOMPARE(bytesOf(f.mdb()), garbage);
+    }
+
+    // The backup is only read: one marked read-only is restored all the same.
+    void readOnlyBackupIsRestored() {
+        Company f;
+        QVERIFY(f.start());
+        f.backup();
+        QVERIFY(QFile::setPermissions(f.bak(), QFile::ReadOwner));
+        const QByteArray saved = bytesOf(f.bak());
+        f.w->db().exec("DELETE FROM employee");
+        f.prompts.clear();
+        f.prompts.confirmAnswers << true;
+        f.runDataBak("N16", "Button1");
+        QCOMPARE(f.prompts.log, (QStringList{"confirm: " + kRestoreQuestion, "数据还原成功"}));
+        QCOMPARE(bytesOf(f.mdb()), saved);
+        QCOMPARE(bytesOf(f.bak()), saved);
+        QCOMPARE(f.listed().size(), 3);
+    }
+};
+
+QTEST_MAIN(TestBackup)
+#include "test_backup.moc"
