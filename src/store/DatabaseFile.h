@@ -19,9 +19,9 @@ using CopyProgress = std::function<bool(qint64 done, qint64 total)>;
 bool backupDatabase(Database& db, const QString& target, const CopyProgress& progress = {});
 
 // Checks that backup is a whole database of this program (as opening at start-up
-// does), then copies it over target the same way. backup is only read. A missing, unusable or unreadable backup, or any
-// failure while copying, throws DbError and leaves target as it was; so does a stop
-// (false then). No connection to target may be open.
+// does), then copies it over target the same way. backup is only read. A missing, unusable or
+// unreadable backup, or any failure while copying, throws DbError and leaves target as it was; so
+// does a stop (false then). No connection to target may be open.
 bool restoreDatabase(const QString& backup, const QString& target,
                      const CopyProgress& progress = {});
 
