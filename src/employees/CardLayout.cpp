@@ -8,22 +8,22 @@ namespace card {
 
 namespace {
 
-struct FieldSpec {
+struct FieldDef {
     const char* label;
     const char* column;
     int span;
 };
 
-struct RowSpec {
+struct RowDef {
     const char* section; // a section heading, or nullptr for a row of fields
-    FieldSpec fields[3];
+    FieldDef fields[3];
     int height;
     bool multiLine;
 };
 
 // The card's rows, top to bottom. The first five rows of fields leave the two
 // right-hand columns to the photo.
-const RowSpec kRows[] = {
+const RowDef kRows[] = {
     {"基本情况", {}, 80, false},
     {nullptr, {{"姓名", "employee_name", 1}, {"性别", "employee_sex", 1}}, 90, false},
     {nullptr, {{"职工编号", "employee_id", 1}, {"民族", "employee_folk", 1}}, 90, false},
@@ -140,15 +140,15 @@ Content content(const store::EmployeeRecord& record, const QImage& photo, const 
         c.company = QStringLiteral("单位：") + company.trimmed();
     c.date = QStringLiteral("制表日期：") + made.toString(QStringLiteral("yyyy-MM-dd"));
     c.photo = photo;
-    for (const RowSpec& spec : kRows) {
+    for (const RowDef& def : kRows) {
         Row row;
-        row.height = spec.height;
-        row.multiLine = spec.multiLine;
-        if (spec.section) {
+        row.height = def.height;
+        row.multiLine = def.multiLine;
+        if (def.section) {
             row.kind = Row::Section;
-            row.section = QString::fromUtf8(spec.section);
+            row.section = QString::fromUtf8(def.section);
         } else {
-            for (const FieldSpec& f : spec.fields) {
+            for (const FieldDef& f : def.fields) {
                 if (!f.label)
                     break;
                 row.cells.append({QString::fromUtf8(f.label),
@@ -167,7 +167,7 @@ QRectF photoBox() {
         int fieldRows = 0;
         int photoTop = -1;
         int photoBottom = TableTop;
-        for (const RowSpec& row : kRows) {
+        for (const RowDef& row : kRows) {
             if (!row.section && fieldRows < PhotoRows) {
                 if (photoTop < 0)
                     photoTop = top;
