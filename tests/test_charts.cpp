@@ -271,6 +271,7 @@ private slots:
         QVERIFY2(plot.width() / 100 >= lineHeight + 2,
                  qPrintable(QStringLiteral("%1 px a bar").arg(plot.width() / 100)));
         QVERIFY2(plot.height() >= 200, qPrintable(QString::number(plot.height())));
+        QCOMPARE(chart->size(), QSizeF(w->DBChart2->size())); // nothing beyond its view
         // The legend: every line, inside the chart, clear of the bars.
         ChartColumnLegend* legend = w->legendOf(w->DBChart2);
         QCOMPARE(legend->shownLines().size(), 100);

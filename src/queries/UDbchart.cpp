@@ -169,16 +169,22 @@ void TForm_DBChart::fitBarChart() {
     const bool many = count > ManyBars;
     m_legend2->setPlacement(many ? ChartColumnLegend::Placement::Below
                                  : ChartColumnLegend::Placement::Right);
-    if (!many) {
-        DBChart2->resize(room);
-        return;
+    QSize size = room;
+    if (many) {
+        // The legend goes below the bars, and the chart grows as wide as the bars
+        // need and as tall as the plot and the legend need, scrolling beyond the page.
+        size.setWidth(qMax(room.width(), count * BarPitch + PlotSides));
+        size.setHeight(qMax(
+            room.height(), LeastPlotHeight + int(std::ceil(m_legend2->heightBelow(size.width())))));
     }
-    // The legend goes below the bars, and the chart grows as wide as the bars need
-    // and as tall as the plot and the legend need, scrolling beyond the page.
-    const int width = qMax(room.width(), count * BarPitch + PlotSides);
-    const int height =
-        qMax(room.height(), LeastPlotHeight + int(std::ceil(m_legend2->heightBelow(width))));
-    DBChart2->resize(width, height);
+    DBChart2->resize(size);
+    // A chart sized while its page was hidden can keep a height its view lost since
+    // (Qt took a passing minimum for it): it is given the view's size again.
+    QChart* chart = DBChart2->chart();
+    if (chart->size() != QSizeF(size)) {
+        chart->resize(QSizeF(size));
+        DBChart2->setSceneRect(chart->geometry());
+    }
 }
 
 void TForm_DBChart::showEvent(QShowEvent* event) {
