@@ -335,6 +335,11 @@ private slots:
         QVERIFY2(text.contains(kNames[2]), qPrintable(text));
         QVERIFY(!text.contains(kNames[4]));
 
+        // A file of that name is replaced.
+        QFile old(f.file("all.pdf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an earlier file");
+        old.close();
         w->printer().setOutputFileName(f.file("all.pdf"));
         w->BitBtn4->click();
         text = pdfText(f.file("all.pdf"));

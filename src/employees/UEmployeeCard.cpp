@@ -77,7 +77,8 @@ int buttonWidth(const QPushButton* button, int designed) {
     const QRect text =
         button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     const int around = option.rect.width() - text.width();
-    return qMax(designed, button->fontMetrics().horizontalAdvance(button->text()) + around + 2);
+    // Four pixels of air on either side, as the designed buttons leave.
+    return qMax(designed, button->fontMetrics().horizontalAdvance(button->text()) + around + 8);
 }
 
 // The width a line edit takes beside its text: frame, text margins and the two
@@ -225,7 +226,7 @@ void TForm_EmployeeCard::placeTools() {
     x += boxWidth + 7;
     const int pageWidth = pageTextWidth(LBPage->fontMetrics(), count, true) + 2;
     LBPage->setGeometry(x, ToolTop, pageWidth, ToolHeight);
-    x += pageWidth + 6;
+    x += pageWidth + 10;
     // Narrowing the window never hides a tool.
     setMinimumWidth(x);
     if (width() < x)
