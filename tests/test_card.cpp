@@ -10,6 +10,7 @@
 #include "employees/CardDocuments.h"
 #include "employees/CardLayout.h"
 #include "employees/CardPages.h"
+#include "employees/CardPdfText.h"
 #include "employees/UEmployeeCard.h"
 #include "employees/UViewEmployee.h"
 #include "output/UOutputFile.h"
@@ -687,6 +688,33 @@ private slots:
                      qPrintable(QStringLiteral("%1: missing %2; radicals %3")
                                     .arg(QString::fromLatin1(file), missing.join(' '), radicals)));
         }
+    }
+
+    // The text maps in each form a PDF may give them: single mappings, ranges of
+    // one glyph and lists are mended, a run of consecutive code points and
+    // everything outside the maps are left, and the file keeps its length.
+    void pdfTextMapsMendedInPlace() {
+        const QByteArray head = "%PDF-1.4\n<2F63> stays outside a map\n";
+        const QByteArray map = "/CIDInit /ProcSet findresource begin\nbegincmap\n"
+                               "1 beginbfchar\n<0003> <2F63>\nendbfchar\n"
+                               "4 beginbfrange\n<0004> <0004> <2f2f>\n"
+                               "<0005> <0007> [<2ED3> <0041> <4E00>]\n"
+                               "<0010> <0019> <2F00>\n<0020> <0020> <2F2F5DE5>\n"
+                               "endbfrange\nendcmap\n";
+        const QByteArray mended = "/CIDInit /ProcSet findresource begin\nbegincmap\n"
+                                  "1 beginbfchar\n<0003> <751F>\nendbfchar\n"
+                                  "4 beginbfrange\n<0004> <0004> <5DE5>\n"
+                                  "<0005> <0007> [<957F> <0041> <4E00>]\n"
+                                  "<0010> <0019> <2F00>\n<0020> <0020> <2F2F5DE5>\n"
+                                  "endbfrange\nendcmap\n";
+        QTemporaryDir dir;
+        QFile file(dir.filePath("maps.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(head + map + map);
+        file.close();
+        QCOMPARE(card::mendPdfTextMaps(file.fileName()), 6);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), head + mended + mended);
     }
 
     // LibreOffice reads the RTF: every name comes back as text.
