@@ -655,7 +655,8 @@ private slots:
 
     // Text taken from the card PDFs, exported or printed to a file, is the text
     // shown: characters whose glyph the font shares with a radical (工 ⼯,
-    // 生 ⽣, 长 ⻓, 龙 ⻰ …) come back as themselves.
+    // 生 ⽣, 长 ⻓, 龙 ⻰ …) or an older look-alike (〈 U+2329) come back as
+    // themselves.
     void pdfTextIsTheTextShown() {
         if (!hasTool("pdftotext"))
             QSKIP("pdftotext (poppler-utils) is not installed");
@@ -665,6 +666,8 @@ private slots:
         for (int i = 0; i < names.size(); ++i)
             f.t.db().exec("UPDATE employee SET employee_name = ? WHERE employee_id = ?",
                           {names[i], QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0'))});
+        f.t.db().exec("UPDATE employee SET employee_memo = '〈工作笔记〉' "
+                      "WHERE employee_id = '000001'");
         auto w = f.open(0);
         f.prompts.fileAnswers.enqueue({f.file("exported.pdf"), 0});
         popupItem(*w, QStringLiteral("导出到PDF文件"))->trigger();
@@ -677,7 +680,7 @@ private slots:
             const QString text = pdfText(f.file(QString::fromLatin1(file)));
             QCOMPARE(pdfPages(text), 10);
             QStringList missing;
-            for (const QString& name : names + QStringList{"工作情况", "身份证号"})
+            for (const QString& name : names + QStringList{"工作情况", "身份证号", "〈工作笔记〉"})
                 if (!text.contains(name))
                     missing << name;
             QString radicals;
@@ -693,6 +696,8 @@ private slots:
     // The text maps in each form a PDF may give them: single mappings, ranges of
     // one glyph and lists are mended, a run of consecutive code points and
     // everything outside the maps are left, and the file keeps its length.
+    // Radicals are mended in every map, other look-alikes only in the map of a
+    // font that draws ideographs.
     void pdfTextMapsMendedInPlace() {
         const QByteArray head = "%PDF-1.4\n<2F63> stays outside a map\n";
         const QByteArray map = "/CIDInit /ProcSet findresource begin\nbegincmap\n"
@@ -700,21 +705,26 @@ private slots:
                                "4 beginbfrange\n<0004> <0004> <2f2f>\n"
                                "<0005> <0007> [<2ED3> <0041> <4E00>]\n"
                                "<0010> <0019> <2F00>\n<0020> <0020> <2F2F5DE5>\n"
-                               "endbfrange\nendcmap\n";
+                               "<0021> <0021> <2329>\nendbfrange\nendcmap\n";
+        // A Latin font's map: its U+2329 is its own glyph.
+        const QByteArray latin = "begincmap\n1 beginbfrange\n<0001> <0002> [<2329> <2F2F>]\n"
+                                 "endbfrange\nendcmap\n";
         const QByteArray mended = "/CIDInit /ProcSet findresource begin\nbegincmap\n"
                                   "1 beginbfchar\n<0003> <751F>\nendbfchar\n"
                                   "4 beginbfrange\n<0004> <0004> <5DE5>\n"
                                   "<0005> <0007> [<957F> <0041> <4E00>]\n"
                                   "<0010> <0019> <2F00>\n<0020> <0020> <2F2F5DE5>\n"
-                                  "endbfrange\nendcmap\n";
+                                  "<0021> <0021> <3008>\nendbfrange\nendcmap\n";
+        const QByteArray latinMended = "begincmap\n1 beginbfrange\n<0001> <0002> [<2329> <5DE5>]\n"
+                                       "endbfrange\nendcmap\n";
         QTemporaryDir dir;
         QFile file(dir.filePath("maps.pdf"));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(head + map + map);
+        file.write(head + map + latin + map);
         file.close();
-        QCOMPARE(card::mendPdfTextMaps(file.fileName()), 6);
+        QCOMPARE(card::mendPdfTextMaps(file.fileName()), 9);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), head + mended + mended);
+        QCOMPARE(file.readAll(), head + mended + latinMended + mended);
     }
 
     // LibreOffice reads the RTF: every name comes back as text.

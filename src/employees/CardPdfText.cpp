@@ -15,9 +15,11 @@ namespace {
 constexpr char16_t FirstRadical = 0x2E80; // CJK Radicals Supplement
 constexpr char16_t LastRadical = 0x2FDF;  // end of the Kangxi Radicals
 
-// The unified ideographs of the Basic Multilingual Plane (extension A and the
-// main block): the characters names are written with.
-bool isIdeograph(char16_t c) {
+bool isRadical(int c) {
+    return c >= FirstRadical && c <= LastRadical;
+}
+
+bool isIdeograph(int c) {
     return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF);
 }
 
@@ -30,28 +32,40 @@ QList<quint32> glyphsOf(const QRawFont& font, const QString& chars) {
     return glyphs;
 }
 
+// The CJK characters a reader should take for glyphs that the font also maps
+// from a lower code point: radicals, and older characters Unicode holds equal
+// to them, such as U+2329 for 〈 U+3008.
+bool isCjk(char16_t c) {
+    return c >= 0x3000 && c <= 0x9FFF;
+}
+
 void addSharedGlyphs(const QRawFont& font, QHash<char16_t, char16_t>& table) {
-    QString ideographs;
-    for (char16_t c = 0x3400; c <= 0x9FFF; ++c)
-        if (isIdeograph(c))
-            ideographs.append(QChar(c));
-    QString radicals;
-    for (char16_t c = FirstRadical; c <= LastRadical; ++c)
-        radicals.append(QChar(c));
-    const QList<quint32> ideographGlyphs = glyphsOf(font, ideographs);
-    const QList<quint32> radicalGlyphs = glyphsOf(font, radicals);
-    if (ideographGlyphs.isEmpty() || radicalGlyphs.isEmpty())
+    QString chars;
+    for (char16_t c = 0x20; c <= 0x9FFF; ++c)
+        if (!QChar::isSurrogate(c))
+            chars.append(QChar(c));
+    const QList<quint32> glyphs = glyphsOf(font, chars);
+    if (glyphs.isEmpty())
         return;
-    QHash<quint32, char16_t> ideographOfGlyph;
-    for (qsizetype i = ideographGlyphs.size() - 1; i >= 0; --i)
-        if (ideographGlyphs[i] != 0)
-            ideographOfGlyph.insert(ideographGlyphs[i], ideographs[i].unicode());
-    for (qsizetype i = 0; i < radicalGlyphs.size(); ++i) {
-        const char16_t radical = radicals[i].unicode();
-        const auto found = ideographOfGlyph.constFind(radicalGlyphs[i]);
-        if (radicalGlyphs[i] != 0 && found != ideographOfGlyph.constEnd() &&
-            !table.contains(radical))
-            table.insert(radical, *found);
+    // The lowest code point of each glyph: what Qt writes into the text map.
+    QHash<quint32, char16_t> lowest;
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        if (glyphs[i] != 0 && !lowest.contains(glyphs[i]))
+            lowest.insert(glyphs[i], chars[i].unicode());
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const char16_t c = chars[i].unicode();
+        if (!isCjk(c) || glyphs[i] == 0)
+            continue;
+        const char16_t written = lowest.value(glyphs[i]);
+        // The first CJK character of the glyph is the one meant (the unified
+        // ideograph rather than a compatibility one). Besides the radicals only
+        // characters that Unicode holds equal to it are taken for it: U+00B7
+        // and ・ U+30FB share a glyph too, but a middle dot stays one.
+        const QChar w(written);
+        const bool equal =
+            w.decompositionTag() == QChar::Canonical && w.decomposition() == QString(QChar(c));
+        if (written < 0x3000 && (isRadical(written) || equal) && !table.contains(written))
+            table.insert(written, c);
     }
 }
 
@@ -134,23 +148,38 @@ int codeOf(const Token& t) {
     return value;
 }
 
-// Rewrites a destination that names a radical; true when it did.
-bool mendDestination(const Token& t, const QHash<char16_t, char16_t>& table) {
-    const int code = codeOf(t);
-    if (code < FirstRadical || code > LastRadical)
-        return false;
-    const auto found = table.constFind(char16_t(code));
-    if (found == table.constEnd())
-        return false;
-    const QByteArray hex = QByteArray::number(int(*found), 16).toUpper().rightJustified(4, '0');
-    memcpy(t.text, hex.constData(), 4);
-    return true;
-}
-
-// Mends the bfrange and bfchar sections of one CMap, [begin, end).
-int mendCMap(char* begin, char* end, const QHash<char16_t, char16_t>& table) {
-    CMapReader reader(begin, end);
+// What to do with the destinations of one map: see whether it holds
+// ideographs, or rewrite them.
+struct Destinations {
+    const QHash<char16_t, char16_t>& table;
+    bool mend = false;
+    bool cjkMap = false; // the map holds ideographs: a CJK font's
     int changed = 0;
+
+    void visit(const Token& t) {
+        const int code = codeOf(t);
+        if (!mend) {
+            cjkMap = cjkMap || isIdeograph(code);
+            return;
+        }
+        // Radicals in any map; the others only in a CJK font's map, where the
+        // glyph is the CJK character's (in a Latin font's map U+2329 may be
+        // that font's own angle bracket).
+        if (code < 0 || code >= 0x3000 || (!isRadical(code) && !cjkMap))
+            return;
+        const auto found = table.constFind(char16_t(code));
+        if (found == table.constEnd())
+            return;
+        const QByteArray hex = QByteArray::number(int(*found), 16).toUpper().rightJustified(4, '0');
+        memcpy(t.text, hex.constData(), 4);
+        ++changed;
+    }
+};
+
+// Reads the bfrange and bfchar sections of one CMap, [begin, end), handing
+// each destination to visit.
+void readCMap(char* begin, char* end, Destinations& visit) {
+    CMapReader reader(begin, end);
     enum { Outside, Ranges, Chars } section = Outside;
     for (Token t = reader.next(); t.kind != Token::End; t = reader.next()) {
         if (isWord(t, "beginbfrange")) {
@@ -161,29 +190,36 @@ int mendCMap(char* begin, char* end, const QHash<char16_t, char16_t>& table) {
             section = Outside;
         } else if (section == Chars && t.kind == Token::Hex) {
             // <source> <destination>
-            changed += mendDestination(reader.next(), table);
+            visit.visit(reader.next());
         } else if (section == Ranges && t.kind == Token::Hex) {
             // <low> <high> then [<destination> …] or the first of consecutive code points.
             const Token high = reader.next();
             const Token first = reader.next();
             if (first.kind == Token::Open) {
                 for (Token d = reader.next(); d.kind == Token::Hex; d = reader.next())
-                    changed += mendDestination(d, table);
+                    visit.visit(d);
             } else if (codeOf(t) >= 0 && codeOf(t) == codeOf(high)) {
-                changed += mendDestination(first, table);
+                visit.visit(first);
             }
-            // A run of consecutive code points starting at a radical would have
-            // to be split, which changes the length; Qt writes runs only for ten
-            // or more glyphs whose code points follow each other, which names
-            // drawn with radicals' glyphs never give.
+            // A run of consecutive code points starting at a look-alike would
+            // have to be split, which changes the length; Qt writes runs only
+            // for ten or more glyphs whose code points follow each other,
+            // which text drawn with such glyphs never gives.
         }
     }
-    return changed;
+}
+
+int mendCMap(char* begin, char* end, const QHash<char16_t, char16_t>& table) {
+    Destinations destinations{table};
+    readCMap(begin, end, destinations);
+    destinations.mend = true;
+    readCMap(begin, end, destinations);
+    return destinations.changed;
 }
 
 } // namespace
 
-const QHash<char16_t, char16_t>& radicalIdeographs() {
+const QHash<char16_t, char16_t>& cjkLookAlikes() {
     static const QHash<char16_t, char16_t> table = [] {
         QHash<char16_t, char16_t> t;
         for (const QString& family : fontFamilies()) {
@@ -200,7 +236,7 @@ const QHash<char16_t, char16_t>& radicalIdeographs() {
 }
 
 int mendPdfTextMaps(const QString& path) {
-    const QHash<char16_t, char16_t>& table = radicalIdeographs();
+    const QHash<char16_t, char16_t>& table = cjkLookAlikes();
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
         throw OutputError(file.errorString());

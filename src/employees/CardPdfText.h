@@ -11,15 +11,18 @@
 // PDF for a name holding them would find nothing.
 namespace card {
 
-// The radicals that one of the card's fonts draws with an ideograph's glyph,
-// each with that ideograph (the lowest one, when several share the glyph).
-const QHash<char16_t, char16_t>& radicalIdeographs();
+// The characters that one of the card's fonts draws with the glyph of a CJK
+// character of a higher code point, each with that character: the radicals
+// with their ideographs, and older characters that Unicode holds equal to one
+// (U+2329 with 〈 U+3008).
+const QHash<char16_t, char16_t>& cjkLookAlikes();
 
 // Rewrites, in place, the text maps (ToUnicode CMaps) of the PDF file at path so
-// that every glyph mapped to such a radical reads as its ideograph. Each edit
-// keeps its length, so the file's cross-reference table stays valid. Returns
-// the number of mappings changed; throws OutputError when the file cannot be
-// read or written.
+// that every glyph mapped to such a character reads as the CJK character:
+// radicals in every map, the other look-alikes in the maps of fonts that draw
+// ideographs. Each edit keeps its length, so the file's cross-reference table
+// stays valid. Returns the number of mappings changed; throws OutputError when
+// the file cannot be read or written.
 int mendPdfTextMaps(const QString& path);
 
 } // namespace card
