@@ -112,7 +112,7 @@ bool writeFile(const QString& path, FileFormat format, const Pages& pages, Progr
         throw OutputError(file.errorString());
     bool complete = false;
     switch (format) {
-    case FileFormat::Pdf:
+    case FileFormat::Pdf: // made above
         break;
     case FileFormat::Html:
         complete = writeText(
