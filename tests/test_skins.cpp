@@ -79,10 +79,10 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance = 60, QPoint
     return n;
 }
 
-// The indicator of a radio button or check box (the circle or box), as painted: the
-// left end of the button, before its text begins.
+// The indicator of a radio button or check box (the circle or box) as seen in its
+// window: the left end of the button.
 QImage indicatorOf(QAbstractButton* button) {
-    return button->grab(QRect(0, 0, 16, button->height())).toImage();
+    return button->window()->grab(QRect(button->pos(), QSize(16, button->height()))).toImage();
 }
 
 struct Skinned : MainWindowFixture {
@@ -348,8 +348,13 @@ private slots:
         SkinEngine engine;
         setLook(engine, look);
         QDialog window;
-        QRadioButton radioOff("男", &window), radioOn("女", &window);
-        QCheckBox boxOff("在职", &window), boxOn("离职", &window);
+        // No text: what is painted is the indicator alone.
+        QRadioButton radioOff(&window), radioOn(&window);
+        QCheckBox boxOff(&window), boxOn(&window);
+        radioOff.setObjectName("unchecked radio button");
+        radioOn.setObjectName("checked radio button");
+        boxOff.setObjectName("unchecked check box");
+        boxOn.setObjectName("checked check box");
         radioOn.setChecked(true);
         boxOn.setChecked(true);
         int y = 10;
@@ -373,13 +378,13 @@ private slots:
             const int outline = differingPixels(off, plain);
             const int mark = differingPixels(off, on);
             // A circle or box of 13 pixels has an outline of some 30.
+            QVERIFY2(outline >= 20, qPrintable(QStringLiteral("%1: outline %2 pixels")
+                                                   .arg(pair.first->objectName())
+                                                   .arg(outline)));
             QVERIFY2(
-                outline >= 20,
+                mark >= 6,
                 qPrintable(
-                    QStringLiteral("%1: outline %2 pixels").arg(pair.first->text()).arg(outline)));
-            QVERIFY2(mark >= 6,
-                     qPrintable(
-                         QStringLiteral("%1: mark %2 pixels").arg(pair.second->text()).arg(mark)));
+                    QStringLiteral("%1: mark %2 pixels").arg(pair.second->objectName()).arg(mark)));
         }
     }
 
