@@ -86,8 +86,8 @@ bool SkinEngine::loadFile(const QString& path) {
     QString sheet = skins::narrowSelectors(QString::fromUtf8(*bytes), &ok);
     if (!ok)
         return false;
-    // The skin's pictures are drawn from copies of the program's own, so that what
-    // is painted later never reads anything but what was checked here.
+    // The skin's pictures are drawn from copies the engine keeps, so that painting
+    // later never reads anything but what was checked here.
     auto pictures = std::make_unique<QTemporaryDir>();
     if (!pictures->isValid())
         return false;
