@@ -10,6 +10,7 @@
 // employees go through the store as the windows write them; the history rows
 // are written directly. The whole run is one transaction: an interrupted run
 // (Ctrl+C, SIGTERM, even a kill) leaves the database as it was.
+#include "common/Clock.h"
 #include "common/PasswordFile.h"
 #include "common/TerminalProgress.h"
 #include "common/TextRules.h"
@@ -94,6 +95,11 @@ public:
     }
     QDate date(int fromYear, int toYear) {
         return QDate(fromYear + n(toYear - fromYear + 1), 1 + n(12), 1 + n(28));
+    }
+    // A day from first to last, both included (first when last is earlier).
+    QDate between(const QDate& first, const QDate& last) {
+        const qint64 days = first.daysTo(last);
+        return days <= 0 ? first : first.addDays(n(int(days) + 1));
     }
     QString name() { return pick(kSurnames) + pick(kGiven); }
     // True with probability p, 0 <= p <= 1.
@@ -208,6 +214,7 @@ int main(int argc, char** argv) {
         }
     }
     Gen g{quint32(seed)};
+    const QDate today = Clock::today();
     HistoryCounts historyCount(g, historyPerEmployee, parser.isSet(historyOpt));
 
     TerminalProgress::stopOnSignals();
@@ -323,10 +330,16 @@ int main(int argc, char** argv) {
                 const First& dept = firsts[g.n(int(firsts.size()))];
                 const QString second =
                     dept.children.isEmpty() ? QStringLiteral("无") : g.pick(dept.children);
-                const QDate birth = g.date(1960, 2002);
-                const QDate start = birth.addYears(18 + g.n(6));
-                const QDate join = start.addDays(g.n(3000));
-                const QDate contract = join.addYears(g.n(5));
+                // Born 18 to 60 years ago, at work from sixteen or later, joined
+                // after that; nothing lies after today. The current contract began
+                // on joining or a few years later and runs three years, so some
+                // end soon, some have ended.
+                const QDate birth = g.between(today.addYears(-60), today.addYears(-18));
+                const QDate start = g.between(birth.addYears(16), qMin(birth.addYears(26), today));
+                const QDate join = g.between(start, qMin(start.addYears(10), today));
+                const QDate contract = g.between(join, qMin(join.addYears(5), today));
+                // History of the time with the company, and of earlier employers.
+                const auto sinceJoining = [&] { return g.between(join, today); };
                 const QString sex = g.n(2) ? QStringLiteral("男") : QStringLiteral("女");
                 const QStringList values{
                     id,
@@ -375,28 +388,30 @@ int main(int argc, char** argv) {
                                  g.pick(kCorp), g.pick(kDuty), g.pick(kPolity),
                                  QStringLiteral("13") + g.digits(9)});
                 for (int k = historyCount(LeaveKind); k > 0; --k, ++historyAdded) {
-                    const QDate d = g.date(2015, 2026);
+                    const QDate d = sinceJoining();
                     run(leave, {id, g.pick(kLeave), dateText(d), QStringLiteral("8"),
-                                dateText(d.addDays(g.n(10))), QStringLiteral("17"),
-                                QStringLiteral("个人原因")});
+                                dateText(g.between(d, qMin(d.addDays(10), today))),
+                                QStringLiteral("17"), QStringLiteral("个人原因")});
                 }
                 for (int k = historyCount(AwardKind); k > 0; --k, ++historyAdded)
                     run(award,
                         {id, g.n(3) ? QStringLiteral("奖励") : QStringLiteral("惩罚"), dept.name,
-                         second, dateText(g.date(2010, 2026)), QStringLiteral("年度考核")});
-                for (int k = historyCount(CultivateKind); k > 0; --k, ++historyAdded)
-                    run(cultivate,
-                        {id, g.pick(kCourse), QStringLiteral("脱产"), dateText(g.date(2012, 2026)),
-                         dateText(g.date(2012, 2026)), QStringLiteral("市职业培训中心"),
-                         QString::number(500 + g.n(5000)), QStringLiteral("合格")});
+                         second, dateText(sinceJoining()), QStringLiteral("年度考核")});
+                for (int k = historyCount(CultivateKind); k > 0; --k, ++historyAdded) {
+                    const QDate from = sinceJoining();
+                    run(cultivate, {id, g.pick(kCourse), QStringLiteral("脱产"), dateText(from),
+                                    dateText(g.between(from, qMin(from.addDays(90), today))),
+                                    QStringLiteral("市职业培训中心"),
+                                    QString::number(500 + g.n(5000)), QStringLiteral("合格")});
+                }
                 for (int k = historyCount(MoveKind); k > 0; --k, ++historyAdded) {
                     const First& to = firsts[g.n(int(firsts.size()))];
-                    run(move, {id, dateText(g.date(2010, 2026)), to.name, QStringLiteral("无"),
+                    run(move, {id, dateText(sinceJoining()), to.name, QStringLiteral("无"),
                                dept.name, second, QString::number(3000 + g.n(5000)),
                                QString::number(3000 + g.n(8000)), QStringLiteral("工作需要")});
                 }
                 for (int k = historyCount(WorkKind); k > 0; --k, ++historyAdded)
-                    run(work, {id, dateText(start.addYears(-3)), dateText(start), g.pick(kCorp),
+                    run(work, {id, dateText(g.between(start, join)), dateText(join), g.pick(kCorp),
                                QStringLiteral("业务部"), g.pick(kDuty)});
                 if (!steps.advance(i))
                     return false;

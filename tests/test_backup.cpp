@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "ScriptedProgress.h"
 
+#include "app/StatusLine.h"
 #include "common/Modal.h"
 #include "common/ProgramFolder.h"
 #include "maintenance/UDataBak.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -526,6 +528,22 @@ private slots:
         QCOMPARE(part<QLabel>(*f.w, "Label2")->text(),
                  QStringLiteral("共有 1 位符合查询条件的职工"));
         delete query;
+    }
+
+    // After a restore the status line tells the reload's own time: neither the time
+    // since the program started nor the minutes the restore window stood open.
+    void statusLineTimesTheReloadAfterRestore() {
+        Company f;
+        QVERIFY(f.start());
+        f.backup();
+        QTest::qWait(1500); // the program has been running a while
+        f.prompts.confirmAnswers << true;
+        f.runDataBak("N16", "Button1", [](TForm_DataBak&) { QTest::qWait(1500); });
+        const QRegularExpressionMatch shown =
+            QRegularExpression("^载入程序耗时： (\\d+) 毫秒$")
+                .match(part<StatusLine>(*f.w, "StatusBar1")->panelText(5));
+        QVERIFY2(shown.hasMatch(), qPrintable(part<StatusLine>(*f.w, "StatusBar1")->panelText(5)));
+        QVERIFY2(shown.captured(1).toInt() < 1500, qPrintable(shown.captured(1)));
     }
 
     // A database file that cannot be used any more once the restore window has closed

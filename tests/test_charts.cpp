@@ -15,12 +15,16 @@
 #include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -56,6 +60,13 @@ void addChartEmployees(store::Database& db) {
                 {value(r.id), value(r.id), value(r.sex), value(r.dept), value(r.polity),
                  value(r.join), value(r.birth)});
 }
+
+// The fields the kinds 0 to 10 count, in the order of the kind list.
+const char* const kValueColumns[] = {
+    "Employee_FirstDept", "Employee_Sex",     "Employee_Folk",   "Employee_Polity",
+    "Employee_Marriage",  "Employee_Educate", "Employee_Type",   "Employee_Post",
+    "Employee_Duty",      "Employee_PayType", "Employee_School",
+};
 
 // The window for kind, shown (which counts and draws).
 std::unique_ptr<TForm_DBChart> shownChart(store::Database& db, int kind) {
@@ -118,6 +129,53 @@ private slots:
             QCOMPARE(slices[i]->value(), double(counts[i]));
             QCOMPARE(bars[i]->at(0), double(counts[i]));
         }
+        QVERIFY(prompts.log.isEmpty());
+    }
+
+    // Each kind counts its own column: on one employee whose charted fields all
+    // differ, every kind shows the one group its own field gives.
+    void eachKindCountsItsOwnColumn_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("label");
+        for (int kind = 0; kind < int(std::size(kValueColumns)); ++kind)
+            QTest::newRow(kValueColumns[kind])
+                << kind << QString::fromLatin1(kValueColumns[kind]) + QStringLiteral("值  ");
+        QTest::newRow("join year") << 11 << "2001年入本单位  ";
+        QTest::newRow("join month") << 12 << "2月  ";
+        QTest::newRow("birth year") << 13 << "1970年出生  ";
+    }
+    void eachKindCountsItsOwnColumn() {
+        QFETCH(int, kind);
+        QFETCH(QString, label);
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        QStringList columns{"employee_id"};
+        QVariantList values{"0001"};
+        for (const char* column : kValueColumns) {
+            columns << QString::fromLatin1(column);
+            values << QString::fromLatin1(column) + QStringLiteral("值");
+        }
+        // Every date of a different year and month.
+        columns << "employee_joindate"
+                << "employee_birthday"
+                << "employee_startworkdate"
+                << "employee_bargainstart"
+                << "employee_bargainstop";
+        values << "2001-02-03"
+               << "1970-05-06"
+               << "1990-07-08"
+               << "2002-09-10"
+               << "2005-11-12";
+        t.db().exec(QStringLiteral("INSERT INTO employee (%1) VALUES (%2)")
+                        .arg(columns.join(", "), QStringList(columns.size(), "?").join(", ")),
+                    values);
+        auto w = shownChart(t.db(), kind);
+        QCOMPARE(w->Series1->count(), 1);
+        QVERIFY2(w->Series1->slices()[0]->label().startsWith(label + QStringLiteral("   1   ")),
+                 qPrintable(w->Series1->slices()[0]->label()));
+        QCOMPARE(w->Series2->count(), 1);
+        QVERIFY2(w->Series2->barSets()[0]->label().startsWith(label + QStringLiteral("   1  ")),
+                 qPrintable(w->Series2->barSets()[0]->label()));
         QVERIFY(prompts.log.isEmpty());
     }
 
@@ -188,6 +246,48 @@ private slots:
         }
     }
 
+    // A hundred bars stay legible: each keeps room for its upright count, the legend
+    // lists every group below the bars, and the chart scrolls sideways rather than
+    // squeezing them.
+    void hundredBarsStayLegible() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        t.db().transaction([&] {
+            for (int i = 0; i < 100; ++i)
+                t.db().exec("INSERT INTO employee (employee_id, employee_joindate) VALUES (?, ?)",
+                            {QString::number(i), QStringLiteral("%1-06-01").arg(1927 + i)});
+        });
+        auto w = shownChart(t.db(), 11);
+        w->resize(900, 600);
+        w->PageControl1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QChart* chart = w->DBChart2->chart();
+        const QRectF plot = chart->plotArea();
+        const QList<QBarSet*> bars = w->Series2->barSets();
+        QCOMPARE(bars.size(), 100);
+        // Upright counts side by side: each bar as wide as a line of their font.
+        QCOMPARE(w->Series2->labelsAngle(), -90.0);
+        const qreal lineHeight = QFontMetricsF(bars[0]->labelFont()).height();
+        QVERIFY2(plot.width() / 100 >= lineHeight + 2,
+                 qPrintable(QStringLiteral("%1 px a bar").arg(plot.width() / 100)));
+        QVERIFY2(plot.height() >= 200, qPrintable(QString::number(plot.height())));
+        QCOMPARE(chart->size(), QSizeF(w->DBChart2->size())); // nothing beyond its view
+        // The legend: every line, inside the chart, clear of the bars.
+        ChartColumnLegend* legend = w->legendOf(w->DBChart2);
+        QCOMPARE(legend->shownLines().size(), 100);
+        QVERIFY(legend->shownLines().last().startsWith(QStringLiteral("2026年入本单位     1  ")));
+        const QRectF lines = legend->mapRectToScene(legend->boundingRect());
+        QVERIFY(chart->rect().contains(lines));
+        QVERIFY2(lines.top() > plot.bottom(),
+                 qPrintable(QStringLiteral("%1 %2").arg(lines.top()).arg(plot.bottom())));
+        // The page scrolls to what it cannot show at once.
+        QScrollArea* scroll = w->BarScroll;
+        QCOMPARE(scroll->widget(), w->DBChart2);
+        QVERIFY(scroll->horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->horizontalScrollBar()->maximum(),
+                 w->DBChart2->width() - scroll->viewport()->width());
+    }
+
     // A changed title holds until another kind is chosen, which brings its own.
     void changedTitleGivesWayToTheNextKind() {
         TestDatabase t;
@@ -213,6 +313,47 @@ private slots:
         QCOMPARE(w->DBChart1->chart()->title(), QStringLiteral("职工性别对比图"));
         QCOMPARE(w->DBChart2->chart()->title(), QStringLiteral("职工性别对比图"));
         QCOMPARE(w->Series1->count(), 2);
+        QVERIFY(prompts.log.isEmpty());
+    }
+
+    // A typed title is plain text: tags, ampersands and blanks are drawn as typed on
+    // both charts, and the editor gets the title back as typed.
+    void typedTitleIsPlainText_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("tags") << "<b>X</b>";
+        QTest::newRow("entity and ampersand") << "&lt; R&D";
+        QTest::newRow("blanks kept") << "2024  年";
+    }
+    void typedTitleIsPlainText() {
+        QFETCH(QString, typed);
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        addChartEmployees(t.db());
+        auto w = shownChart(t.db(), 0);
+        w->resize(900, 600);
+        QString shownToEditor;
+        modal::setHook([&](QDialog& d) {
+            auto* editor = qobject_cast<TForm_Edit*>(&d);
+            if (!editor)
+                return int(QDialog::Rejected);
+            shownToEditor = editor->Edit1->text();
+            editor->Edit1->setText(typed);
+            editor->Button1->click();
+            return editor->result();
+        });
+        w->modifetitle->click();
+        for (QChartView* view : {w->DBChart1, w->DBChart2}) {
+            w->PageControl1->setCurrentIndex(view == w->DBChart1 ? 0 : 1);
+            QTest::qWait(50);  // the chart lays its title out
+            QStringList drawn; // the texts in the chart's title font
+            for (QGraphicsItem* item : view->scene()->items())
+                if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item))
+                    if (text->font() == view->chart()->titleFont() && text->isVisible())
+                        drawn << text->toPlainText();
+            QCOMPARE(drawn, QStringList{typed});
+        }
+        w->modifetitle->click();
+        QCOMPARE(shownToEditor, typed);
         QVERIFY(prompts.log.isEmpty());
     }
 

@@ -237,6 +237,53 @@ private slots:
                 QVERIFY2(c[t] > 0, t);
     }
 
+    // Every generated life runs in order and nothing lies after today: born, at work
+    // from sixteen on, joined, the contract and the history with the company after
+    // joining, earlier employers before it.
+    void generatedDatesAreConsistent() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("adjt.mdb");
+        QCOMPARE(run("qinghe_gen", {"--employees", "2000", "--history", "3", db}).exitCode, 0);
+        auto open = store::Database::open(db);
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QString joined = QStringLiteral("(SELECT employee_joindate FROM employee "
+                                              "WHERE employee_id = %1)");
+        const QList<QPair<QString, QString>> broken = {
+            {"employee",
+             "employee_birthday > ? OR employee_startworkdate < date(employee_birthday, "
+             "'+16 years') OR employee_joindate < employee_startworkdate OR "
+             "employee_joindate > ? OR employee_bargainstart < employee_joindate OR "
+             "employee_bargainstart > ? OR employee_bargainstop <= employee_bargainstart"},
+            {"Leave", "Leave_StartDate > ? OR Leave_StopDate > ? OR Leave_StopDate < "
+                      "Leave_StartDate OR Leave_StartDate < " +
+                          joined.arg("Leave_EmployeeID")},
+            {"AwardAndPenalize",
+             "AP_StartDate > ? OR AP_StartDate < " + joined.arg("AP_EmployeeID")},
+            {"Cultivate", "Cultivate_StopDate > ? OR Cultivate_StopDate < Cultivate_StartDate "
+                          "OR Cultivate_StartDate < " +
+                              joined.arg("Cultivate_EmployeeID")},
+            {"MoveTo", "MT_Date > ? OR MT_Date < " + joined.arg("MT_EmployeeID")},
+            {"WorkStoy",
+             "WS_StopDate > " + joined.arg("WS_EmployeeID") + " OR WS_StartDate > WS_StopDate"},
+        };
+        for (const auto& [table, condition] : broken) {
+            QVERIFY2(open->scalar("SELECT count(*) FROM " + table).toInt() > 0, qPrintable(table));
+            // Each "?" stands for today.
+            const QVariantList params(condition.count('?'), today);
+            const int wrong =
+                open->scalar("SELECT count(*) FROM " + table + " WHERE " + condition, params)
+                    .toInt();
+            QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1: %2 rows").arg(table).arg(wrong)));
+        }
+        // Some contracts have ended, some run on: the due lists have something to show.
+        QVERIFY(
+            open->scalar("SELECT count(*) FROM employee WHERE employee_bargainstop < ?", {today})
+                .toInt() > 0);
+        QVERIFY(
+            open->scalar("SELECT count(*) FROM employee WHERE employee_bargainstop > ?", {today})
+                .toInt() > 0);
+    }
+
     void interruptedGeneratorLeavesTheDatabaseAsItWas_data() {
         QTest::addColumn<int>("signal");
         QTest::addColumn<bool>("existing");

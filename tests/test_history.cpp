@@ -4,7 +4,10 @@
 
 #include "common/TextRules.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +90,38 @@ private slots:
         w->saveButton->click();
         QCOMPARE(f.prompts.log, traits(k).insertFailed);
         QCOMPARE(f.count(*traits(k).table), 0);
+    }
+
+    // Another program holding the file's write lock: the save waits out the busy
+    // timeout, then says why before the kind's own message; nothing is stored.
+    void saveMeetingAnotherProgramsLock() {
+        Fixture f;
+        auto w = open(Family, f.db(), Zhang);
+        fillValid(Family, *w, "甲");
+        qint64 waited = 0;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other program");
+            other.setDatabaseName(f.t.path());
+            QVERIFY(other.open());
+            QVERIFY(QSqlQuery(other).exec("BEGIN IMMEDIATE"));
+            QElapsedTimer timer;
+            timer.start();
+            w->saveButton->click();
+            waited = timer.elapsed();
+            QSqlQuery(other).exec("ROLLBACK");
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other program");
+        QVERIFY2(waited >= 4000, qPrintable(QString::number(waited)));
+        QCOMPARE(f.prompts.log, QStringList{"数据库正被另一个程序使用，操作没有完成。"
+                                            "请关闭同时打开它的程序，稍后再试。"} +
+                                    traits(Family).insertFailed);
+        QCOMPARE(f.count(*traits(Family).table), 0);
+        // Once the other program lets go, the same save goes through.
+        f.prompts.clear();
+        w->saveButton->click();
+        QCOMPARE(f.prompts.log, traits(Family).inserted);
+        QCOMPARE(f.markers(Family), QStringList{"甲"});
     }
 
     void loadFailureShowsTheKindsMessage_data() { addKindRows(); }

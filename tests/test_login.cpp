@@ -29,11 +29,15 @@ class TestLogin : public QObject {
         dlg.btOK->click();
     }
 
-    // One step of an attempts row: "name|password" presses "确定"; "<restored>" is the
+    // One step of an attempts row: "name|password" presses "确定"; "<hidden and shown>"
+    // hides the dialog and shows it again (a new showing); "<restored>" is the
     // show event the window system sends when the minimised dialog is restored;
     // "<unreadable>" presses "确定" while the users table cannot be read.
     static void step(TestDatabase& t, TForm_UserLogin& dlg, const QString& s) {
-        if (s == QLatin1String("<restored>")) {
+        if (s == QLatin1String("<hidden and shown>")) {
+            dlg.hide();
+            dlg.show();
+        } else if (s == QLatin1String("<restored>")) {
             QShowEvent shown;
             QSpontaneKeyEvent::setSpontaneous(&shown);
             QApplication::instance()->notify(&dlg, &shown);
@@ -75,6 +79,9 @@ private slots:
         QTest::newRow("restoring the window keeps the count")
             << QStringList{"admin|x", "admin|y", "<restored>", "admin|z"} << false << ""
             << QStringList{kWrong, kWrong, kTooMany};
+        QTest::newRow("shown again starts the count afresh")
+            << QStringList{"admin|x", "admin|y", "<hidden and shown>", "admin|z"} << false << ""
+            << QStringList{kWrong, kWrong, kWrong};
         QTest::newRow("unreadable press is no attempt")
             << QStringList{"<unreadable>", "admin|x", "admin|y"} << false << ""
             << QStringList{"打开用户表错误！", kWrong, kWrong};

@@ -146,6 +146,10 @@ private slots:
             << 6 << QStringList{"0000001", "0000002"} << QStringList{"000001", "000002"}
             << QStringList{"000001<0000001", "000002<0000002"} << 2;
         QTest::newRow("no employees") << 6 << QStringList{} << QStringList{} << QStringList{} << 99;
+        QTest::newRow("as many as width 1 holds")
+            << 1 << QStringList{"2", "3", "4", "5", "6", "7", "8", "9", "10"}
+            << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9"}
+            << QStringList{"1<2", "2<3", "3<4", "4<5", "5<6", "6<7", "7<8", "8<9", "9<10"} << 9;
     }
     void renumber() {
         QFETCH(int, width);

@@ -291,6 +291,27 @@ private slots:
         QCOMPARE(c.ids(), QStringList{"000003"});
     }
 
+    // "包含" finds the value anywhere in the field, ASCII letters in either case,
+    // wildcards taken literally.
+    void combinationContains_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("letters in another case") << "o'bRIEN" << QStringList{"000005"};
+        QTest::newRow("underscore is literal") << "_" << QStringList{"000007"};
+        QTest::newRow("Chinese part") << "王" << QStringList{"000002", "000003", "000007"};
+    }
+    void combinationContains() {
+        QFETCH(QString, value);
+        QFETCH(QStringList, ids);
+        Company c;
+        c.trigger("N89");
+        auto* q = c.newest<TForm_CombinationQuery>();
+        addCondition(*q, 1, "包含", value); // 姓名
+        QTest::mouseClick(q->SpeedButton2, Qt::LeftButton);
+        QCOMPARE(c.ids(), ids);
+        QCOMPARE(c.prompts.log, QStringList());
+    }
+
     void combinationWildcardsAndFreshWindows() {
         Company c;
         c.trigger("MainMenu_CombinationQuery");

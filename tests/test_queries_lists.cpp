@@ -100,6 +100,8 @@ private slots:
         QTest::newRow("395") << 395 << "1 年1 月";
         QTest::newRow("400") << 400 << "1 年1 月5 日";
         QTest::newRow("3650") << 3650 << "10 年";
+        QTest::newRow("more than half a year over") << 700 << "1 年11 月5 日";
+        QTest::newRow("more than half a month over") << 59 << "1 月29 日";
         QTest::newRow("future") << -10 << "";
     }
     void seniorityTexts() {
@@ -341,6 +343,12 @@ private slots:
             << QDate(2028, 2, 29) << QDate(2028, 2, 29) << QStringList{"0229"};
         QTest::newRow("ending 28 February over the new year")
             << QDate(2026, 12, 31) << QDate(2027, 2, 28)
+            << QStringList{"1231", "0101", "0105", "0106", "0229", "0228"};
+        QTest::newRow("from a common December to 28 February of a leap year")
+            << QDate(2027, 12, 31) << QDate(2028, 2, 28)
+            << QStringList{"1231", "0101", "0105", "0106", "0228"};
+        QTest::newRow("from a leap December to 28 February of a common year")
+            << QDate(2028, 12, 31) << QDate(2029, 2, 28)
             << QStringList{"1231", "0101", "0105", "0106", "0229", "0228"};
         QTest::newRow("first after last")
             << QDate(2026, 3, 11) << QDate(2026, 3, 2)

@@ -239,6 +239,12 @@ private slots:
             {{"employee_type", C::Equal, "辞职", {}}, {"employee_sex", C::Equal, "女", {}}});
         QTest::newRow("any of") << either
                                 << "(employee_type = '辞职' OR employee_sex = '女') ORDER BY rowid";
+        QTest::newRow("equal to an empty text")
+            << store::RecordQuery().where("employee_folk", C::Equal, QStringLiteral(""))
+            << "employee_folk = '' ORDER BY rowid";
+        QTest::newRow("not equal to an empty text")
+            << store::RecordQuery().where("employee_folk", C::NotEqual, QStringLiteral(""))
+            << "employee_folk IS NOT '' ORDER BY rowid";
     }
     void recordListMatchesPlainQuery() {
         QFETCH(store::RecordQuery, query);
@@ -249,10 +255,14 @@ private slots:
             t->db().transaction([&] {
                 for (int i = 1; i <= 20000; ++i)
                     t->db().exec("INSERT INTO employee (employee_id, employee_name, employee_sex, "
-                                 "employee_type, employee_joindate) VALUES (?, ?, ?, ?, ?)",
+                                 "employee_type, employee_joindate, employee_folk) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)",
                                  {QString::asprintf("%06d", 20001 - i), QString("员工%1").arg(i),
                                   i % 3 ? "男" : "女", i % 5 ? "正式" : "辞职",
-                                  QString::asprintf("%04d-01-01", 2010 + i % 12)});
+                                  QString::asprintf("%04d-01-01", 2010 + i % 12),
+                                  i % 4 == 0   ? QVariant(QStringLiteral(""))
+                                  : i % 4 == 1 ? QVariant(QStringLiteral("汉族"))
+                                               : QVariant(QMetaType(QMetaType::QString))});
             });
         }
         store::Database& db = m_big->db();
@@ -270,6 +280,12 @@ private slots:
             QCOMPARE(m.text(row, 0), expected[row]);
         }
         QVERIFY(m.rowKey(0) > 0);
+        // An export streams the same rows as the list shows.
+        QStringList streamed;
+        store::RecordRowStream rows(db, store::tables::employee(), query, {"employee_id"});
+        while (rows.next())
+            streamed << rows.text(0);
+        QCOMPARE(streamed, expected);
         m.close();
         QVERIFY(!m.isOpen());
         QCOMPARE(m.rowCount(), 0);
@@ -453,6 +469,35 @@ private slots:
             other.reset();
             QSqlDatabase::removeDatabase("other holder");
         }
+    }
+
+    // No photo reads back the same however it was stored: an empty photo, null or
+    // not, is stored as NULL, never as a zero-length value.
+    void emptyPhotoStoredAsNull_data() {
+        QTest::addColumn<QByteArray>("photo");
+        QTest::addColumn<bool>("rewrite"); // stored by an update of a row with a photo
+        QTest::newRow("insert, null array") << QByteArray() << false;
+        QTest::newRow("insert, empty array") << QByteArray("") << false;
+        QTest::newRow("update, empty array") << QByteArray("") << true;
+    }
+    void emptyPhotoStoredAsNull() {
+        QFETCH(QByteArray, photo);
+        QFETCH(bool, rewrite);
+        TestDatabase t;
+        store::EmployeeStore employees(t.db());
+        store::EmployeeRecord r;
+        r.set("employee_id", "000001");
+        r.set("employee_name", "张三");
+        r.photoType = "jpg";
+        r.photo = rewrite ? QByteArray("not empty") : photo;
+        employees.insertNumbered(r, true, 1);
+        if (rewrite) {
+            r.photo = photo;
+            QVERIFY(employees.update(r, store::PhotoWrite::Store));
+        }
+        QCOMPARE(t.db().scalar("SELECT typeof(employee_photo) FROM employee").toString(),
+                 QStringLiteral("null"));
+        QVERIFY(employees.load("000001")->photo.isEmpty());
     }
 
     void gbkLength_data() {

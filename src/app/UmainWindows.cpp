@@ -315,6 +315,8 @@ void TForm_Main::N16Click() {
         modal::run(window);
     }
     // Whatever happened in the window, the main window works on the file as it now is.
+    // The status line then tells how long that reload took.
+    StartClock();
     try {
         m_db->reopen();
     } catch (const store::DbError&) {

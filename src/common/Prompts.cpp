@@ -12,6 +12,10 @@ Prompts& Prompts::current() {
     return *g_prompts;
 }
 
+bool Prompts::installed() {
+    return g_prompts != nullptr;
+}
+
 void Prompts::install(Prompts* prompts) {
     g_prompts = prompts;
 }

@@ -41,5 +41,7 @@ public:
 
     // The installed instance; install(nullptr) restores none.
     static Prompts& current();
+    // False in programs without windows (the command-line tools).
+    static bool installed();
     static void install(Prompts* prompts);
 };

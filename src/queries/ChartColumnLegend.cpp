@@ -38,11 +38,75 @@ QStringList ChartColumnLegend::shownLines() const {
     return lines;
 }
 
+void ChartColumnLegend::setPlacement(Placement placement) {
+    if (m_placement == placement)
+        return;
+    m_placement = placement;
+    relayout();
+}
+
+qreal ChartColumnLegend::columnWidth(int from, int to) const {
+    const QFontMetricsF fm(m_font);
+    qreal text = 0;
+    for (int i = from; i < to; ++i)
+        text = qMax(text, fm.horizontalAdvance(m_entries[i].text));
+    return Marker + MarkerGap + text;
+}
+
+namespace {
+// Columns of the lines below the plot: as many as the width holds, at least one.
+int columnsBelow(qreal width, qreal column) {
+    return qMax(1, int((width - 2 * Edge + ColumnGap) / (column + ColumnGap)));
+}
+} // namespace
+
+qreal ChartColumnLegend::heightBelow(qreal chartWidth) const {
+    QFont font = m_font;
+    font.setPixelSize(LargestFont);
+    const QFontMetricsF fm(font);
+    const int count = int(m_entries.size());
+    if (count == 0)
+        return 0;
+    qreal text = 0;
+    for (const Entry& e : m_entries)
+        text = qMax(text, fm.horizontalAdvance(e.text));
+    const int columns = columnsBelow(chartWidth, Marker + MarkerGap + text);
+    const int rows = (count + columns - 1) / columns;
+    return rows * (qMax(fm.height(), Marker) + 6);
+}
+
+void ChartColumnLegend::layoutBelow() {
+    // Every line at full size, in columns of equal width from the left, filled
+    // top to bottom; the plot above keeps clear of them.
+    const QRectF area = m_chart->rect();
+    const int count = int(m_entries.size());
+    m_font.setPixelSize(LargestFont);
+    const QFontMetricsF fm(m_font);
+    m_lineHeight = qMax(fm.height(), Marker) + 6;
+    const qreal column = columnWidth(0, count);
+    const int columns = count == 0 ? 0 : columnsBelow(area.width(), column);
+    m_rows = count == 0 ? 1 : (count + columns - 1) / columns;
+    m_columnLeft.clear();
+    for (int c = 0; c * m_rows < count; ++c)
+        m_columnLeft << c * (column + ColumnGap);
+    m_shown = count;
+    m_size = QSizeF(m_columnLeft.isEmpty() ? 0 : m_columnLeft.last() + column,
+                    qMin(count, m_rows) * m_lineHeight);
+    setPos(area.left() + Edge, area.bottom() - Edge - m_size.height());
+    m_chart->setMargins(QMargins(10, 10, 10, int(std::ceil(m_size.height())) + 2 * int(Edge)));
+}
+
 void ChartColumnLegend::relayout() {
     if (m_inLayout)
         return;
     m_inLayout = true;
     prepareGeometryChange();
+    if (m_placement == Placement::Below) {
+        layoutBelow();
+        update();
+        m_inLayout = false;
+        return;
+    }
     const QRectF area = m_chart->rect();
     const qreal height = qMax<qreal>(20, area.height() - TitleSpace - Edge);
     const qreal widest = area.width() * WidestShare;

@@ -24,6 +24,15 @@ public:
     explicit ChartColumnLegend(QChart* chart);
 
     void setEntries(QList<Entry> entries);
+
+    // At the right, the lines fill the chart's height and the font shrinks to fit;
+    // below the plot, they run in columns across the chart's width at full size and
+    // the chart is made tall enough for them (heightBelow).
+    enum class Placement { Right, Below };
+    void setPlacement(Placement placement);
+    Placement placement() const { return m_placement; }
+    // The height the lines take below the plot of a chart this wide.
+    qreal heightBelow(qreal chartWidth) const;
     // The lines the legend shows, in order; when even the smallest font leaves
     // some out, the last line says how many.
     QStringList shownLines() const;
@@ -34,6 +43,9 @@ public:
 
 private:
     void relayout();
+    void layoutBelow();
+    // Width of a column holding lines from .. to (excluded) in the current font.
+    qreal columnWidth(int from, int to) const;
 
     QChart* m_chart;
     QList<Entry> m_entries;
@@ -44,4 +56,5 @@ private:
     QList<qreal> m_columnLeft;
     QSizeF m_size;
     bool m_inLayout = false;
+    Placement m_placement = Placement::Right;
 };

@@ -22,12 +22,23 @@
 #include <QPieSlice>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
 
 namespace {
+
+// Beyond this many bars the legend moves below them and the chart scrolls.
+constexpr int ManyBars = 20;
+// The width each bar needs then, enough for its upright count.
+constexpr int BarPitch = 24;
+// Beside the bars: the value axis and the chart's edges.
+constexpr int PlotSides = 110;
+// The title, the plot and its category label above a legend below.
+constexpr int LeastPlotHeight = 400;
 
 // One colour per group, the same on both charts, neighbours well apart.
 QColor groupColour(int index) {
@@ -110,7 +121,7 @@ TForm_DBChart::TForm_DBChart(store::Database& db, int kind, QWidget* parent)
     m_legend1 = new ChartColumnLegend(DBChart1->chart());
     (new QVBoxLayout(TabSheet1))->addWidget(DBChart1);
 
-    DBChart2 = makeChartView("DBChart2", TabSheet2);
+    DBChart2 = makeChartView("DBChart2", nullptr);
     Series2 = new QBarSeries;
     Series2->setObjectName(QStringLiteral("Series2"));
     Series2->setLabelsVisible(true);
@@ -128,7 +139,15 @@ TForm_DBChart::TForm_DBChart(store::Database& db, int kind, QWidget* parent)
     m_values->setLabelFormat(QStringLiteral("%d"));
     bars->addAxis(m_values, Qt::AlignLeft);
     Series2->attachAxis(m_values);
-    (new QVBoxLayout(TabSheet2))->addWidget(DBChart2);
+    // Many bars make the chart wider than the page: it scrolls, every bar keeping
+    // room for its upright count.
+    BarScroll = new QScrollArea(TabSheet2);
+    BarScroll->setObjectName(QStringLiteral("BarScroll"));
+    BarScroll->setFrameShape(QFrame::NoFrame);
+    BarScroll->setWidgetResizable(false);
+    BarScroll->setWidget(DBChart2);
+    BarScroll->viewport()->installEventFilter(this);
+    (new QVBoxLayout(TabSheet2))->addWidget(BarScroll);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(side);
@@ -136,6 +155,36 @@ TForm_DBChart::TForm_DBChart(store::Database& db, int kind, QWidget* parent)
 
     connect(modifetitle, &QPushButton::clicked, this, &TForm_DBChart::modifetitleClick);
     connect(SavePicture, &QPushButton::clicked, this, &TForm_DBChart::SavePictureClick);
+}
+
+bool TForm_DBChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == BarScroll->viewport() && event->type() == QEvent::Resize)
+        fitBarChart();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm_DBChart::fitBarChart() {
+    const QSize room = BarScroll->viewport()->size();
+    const int count = int(m_groups.size());
+    const bool many = count > ManyBars;
+    m_legend2->setPlacement(many ? ChartColumnLegend::Placement::Below
+                                 : ChartColumnLegend::Placement::Right);
+    QSize size = room;
+    if (many) {
+        // The legend goes below the bars, and the chart grows as wide as the bars
+        // need and as tall as the plot and the legend need, scrolling beyond the page.
+        size.setWidth(qMax(room.width(), count * BarPitch + PlotSides));
+        size.setHeight(qMax(
+            room.height(), LeastPlotHeight + int(std::ceil(m_legend2->heightBelow(size.width())))));
+    }
+    DBChart2->resize(size);
+    // A chart sized while its page was hidden can keep a height its view lost since
+    // (Qt took a passing minimum for it): it is given the view's size again.
+    QChart* chart = DBChart2->chart();
+    if (chart->size() != QSizeF(size)) {
+        chart->resize(QSizeF(size));
+        DBChart2->setSceneRect(chart->geometry());
+    }
 }
 
 void TForm_DBChart::showEvent(QShowEvent* event) {
@@ -191,8 +240,13 @@ void TForm_DBChart::selectKind(int kind) {
 }
 
 void TForm_DBChart::setTitles(const QString& title) {
-    DBChart1->chart()->setTitle(title);
-    DBChart2->chart()->setTitle(title);
+    m_title = title;
+    // The chart reads its title as rich text; a typed title is plain text, tags,
+    // ampersands and runs of blanks shown as typed.
+    QString shown = title.toHtmlEscaped();
+    shown.replace(QLatin1Char(' '), QChar(QChar::Nbsp));
+    DBChart1->chart()->setTitle(shown);
+    DBChart2->chart()->setTitle(shown);
 }
 
 void TForm_DBChart::redraw() {
@@ -243,10 +297,11 @@ void TForm_DBChart::redraw() {
     // Room above the tallest bar for its count.
     m_values->setRange(0, largest > 0 ? double(largest) * 1.12 : 1.0);
     m_values->applyNiceNumbers();
+    fitBarChart();
 }
 
 void TForm_DBChart::modifetitleClick() {
-    const QString title = TForm_Edit::editValue(DBChart1->chart()->title(), this);
+    const QString title = TForm_Edit::editValue(m_title, this);
     setTitles(title);
 }
 

@@ -13,6 +13,7 @@ class QLabel;
 class QListWidget;
 class QPieSeries;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QValueAxis;
 
@@ -38,6 +39,7 @@ public:
     QWidget* TabSheet2;
     QChartView* DBChart1;
     QChartView* DBChart2;
+    QScrollArea* BarScroll; // holds DBChart2, which grows past it for many bars
     QPieSeries* Series1;
     QBarSeries* Series2;
 
@@ -47,9 +49,12 @@ public:
     }
     // The groups the charts show, in the order the count returned them.
     const QList<store::ChartGroup>& groups() const { return m_groups; }
+    // The title as typed or given by the kind (the charts draw it as plain text).
+    QString title() const { return m_title; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
@@ -59,6 +64,7 @@ private:
     void selectKind(int kind);
     void setTitles(const QString& title);
     void redraw();
+    void fitBarChart();
 
     ChartColumnLegend* m_legend1;
     ChartColumnLegend* m_legend2;
@@ -67,6 +73,7 @@ private:
     store::Database& m_db;
     int m_openingKind;
     QString m_legendKey;
+    QString m_title;
     QList<store::ChartGroup> m_groups;
     bool m_shown = false;
 };

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "common/PasswordHash.h"
+#include "common/Prompts.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -15,6 +16,20 @@ namespace store {
 
 namespace {
 
+// How long a statement waits for another program's lock before it gives up.
+constexpr int BusyTimeoutMs = 5000;
+
+// A failed statement as a DbError. When another program held the file locked for
+// longer than the busy timeout, the operator is told so first, whatever message
+// the window then shows for its own failure.
+[[noreturn]] void fail(const QSqlError& error) {
+    const QString text = Database::errorText(error);
+    if (Database::isLocked(error) && Prompts::installed())
+        Prompts::current().message(QStringLiteral("数据库正被另一个程序使用，操作没有完成。"
+                                                  "请关闭同时打开它的程序，稍后再试。"));
+    throw DbError(text);
+}
+
 QString nextConnectionName() {
     static QAtomicInt counter;
     return QStringLiteral("qinghe-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -26,7 +41,7 @@ bool nextRow(QSqlQuery& q) {
     if (q.next())
         return true;
     if (q.lastError().isValid())
-        throw DbError(Database::errorText(q.lastError()));
+        fail(q.lastError());
     return false;
 }
 
@@ -51,7 +66,8 @@ std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly) 
     db.setDatabaseName(
         QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
         (readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     result->connectChecked();
     return result;
 }
@@ -147,7 +163,14 @@ QString Database::errorText(const QSqlError& e) {
     return explained(numeric ? code : 0, text.trimmed());
 }
 
-QString Database::explained(int sqliteCode, const QString& text) {
+bool Database::isLocked(const QSqlError& error) {
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    const int primary = knownCode(numeric ? code : 0, error.databaseText() + error.text());
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+int Database::knownCode(int sqliteCode, const QString& text) {
     // Some failures reach us without their code (a failed COMMIT): SQLite's fixed
     // texts for the same causes identify them.
     int code = sqliteCode & 0xff;
@@ -162,12 +185,16 @@ QString Database::explained(int sqliteCode, const QString& text) {
             {"unable to open database file", SQLITE_CANTOPEN},
             {"disk I/O error", SQLITE_IOERR},
         };
-        for (const auto& [known, knownCode] : texts)
+        for (const auto& [known, codeOfText] : texts)
             if (text.contains(QLatin1String(known), Qt::CaseInsensitive))
-                code = knownCode;
+                code = codeOfText;
     }
+    return code;
+}
+
+QString Database::explained(int sqliteCode, const QString& text) {
     QString why;
-    switch (code) {
+    switch (knownCode(sqliteCode, text)) {
     case SQLITE_READONLY:
         why = QStringLiteral("数据库文件是只读的，或它所在的文件夹不允许写入，修改没有保存。"
                              "请检查文件和文件夹的写入权限。");
@@ -212,11 +239,11 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        fail(q.lastError());
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        fail(q.lastError());
     return q;
 }
 
@@ -224,7 +251,7 @@ QSqlQuery Database::prepare(const QString& sql) const {
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+        fail(q.lastError());
     return q;
 }
 
@@ -258,7 +285,7 @@ bool Database::tryTransaction(const std::function<bool()>& work) {
     }
     QSqlDatabase db = connection();
     if (!db.transaction())
-        throw DbError(errorText(db.lastError()));
+        fail(db.lastError());
     m_transactionDepth = 1;
     bool whole = false;
     try {
@@ -275,9 +302,9 @@ bool Database::tryTransaction(const std::function<bool()>& work) {
         return false;
     }
     if (!db.commit()) {
-        const QString text = errorText(db.lastError());
+        const QSqlError error = db.lastError();
         db.rollback();
-        throw DbError(text);
+        fail(error);
     }
     return true;
 }

@@ -73,6 +73,8 @@ public:
     // The same from an SQLite result code (primary or extended; 0 when unknown) and
     // the database's own text.
     static QString explained(int sqliteCode, const QString& text);
+    // True when the failure was another program's lock outlasting the busy timeout.
+    static bool isLocked(const QSqlError& error);
     sqlite3* rawHandle() const;
 
 private:
@@ -80,6 +82,8 @@ private:
     // Connects to an existing file and checks that it holds the program's tables.
     static std::unique_ptr<Database> connect(const QString& path, bool readOnly);
     void connectChecked();
+    // The primary SQLite result code of a failure, from its code or its text.
+    static int knownCode(int sqliteCode, const QString& text);
     QString m_path;
     bool m_readOnly = false;
     QString m_connectionName;
