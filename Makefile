@@ -2,12 +2,15 @@
 # make demo — the same on a demo database: when it is missing, the generator
 #             creates it filled with DEMO_EMPLOYEES employees
 # make test — install what is missing, build, run every test
+# make test-asan — the same suite built with the address and undefined-behaviour sanitizers
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 DB := $(BUILD)/bin/data/adjt.mdb
 DEMO_EMPLOYEES ?= 1000
 
-.PHONY: run demo demo-db test build deps format clean
+ASAN_BUILD ?= build-asan
+
+.PHONY: run demo demo-db test test-asan build deps format format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,8 +34,22 @@ demo-db:
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# build folder of its own; a sanitizer report fails the test that caused it.
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQINGHE_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD)
+	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j2
+
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails, naming the files, when a source is not formatted as .clang-format says.
+format-check:
+	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	@rm -rf $(BUILD)

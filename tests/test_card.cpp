@@ -31,6 +31,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -482,10 +483,11 @@ private slots:
                     return int(QDialog::Rejected);
                 dialog->show();
                 if (choice == 0) {
-                    dialog->BitBtn2->click();
+                    dialog->findChild<QPushButton*>("BitBtn2")->click();
                 } else {
-                    dialog->RadioGroup1Items->button(choice - 1)->click();
-                    dialog->BitBtn1->click();
+                    dialog->findChild<QRadioButton*>(QString("RadioGroup1Item%1").arg(choice - 1))
+                        ->click();
+                    dialog->findChild<QPushButton*>("BitBtn1")->click();
                 }
                 return dialog->result();
             });

@@ -28,9 +28,30 @@
 #include <QTest>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(TForm_OutputFile::OutputChoice)
+
 using output::Format;
 
 namespace {
+
+// The field window's two lists: the captions ticked by the user, the hidden field names.
+struct FieldLists {
+    explicit FieldLists(const QWidget& form)
+        : names(form.findChild<QListWidget*>("FieldNameList")),
+          fields(form.findChild<QListWidget*>("FieldList")) {
+        if (!names || !fields)
+            qFatal("the field window has lost its lists");
+    }
+    QListWidget* names;
+    QListWidget* fields;
+};
+
+QPushButton* button(const QWidget& window, const char* name) {
+    auto* b = window.findChild<QPushButton*>(QString::fromLatin1(name));
+    if (!b)
+        qFatal("no button %s", name);
+    return b;
+}
 
 QByteArray gbk(const QString& s) {
     return QStringEncoder("GBK").encode(s);
@@ -470,21 +491,22 @@ private slots:
     }
 
     void outputChoiceAnswers_data() {
+        using Choice = TForm_OutputFile::OutputChoice;
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("item");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("确定 on HTML") << "ok" << 0 << 1;
-        QTest::newRow("确定 on PDF") << "ok" << 1 << 2;
-        QTest::newRow("确定 on RTF") << "ok" << 2 << 3;
-        QTest::newRow("取消") << "cancel" << 2 << 0;
-        QTest::newRow("close box") << "close" << 2 << 1;
-        QTest::newRow("Escape") << "escape" << 1 << 0;
+        QTest::addColumn<Choice>("answer");
+        QTest::newRow("确定 on HTML") << "ok" << 0 << Choice::Html;
+        QTest::newRow("确定 on PDF") << "ok" << 1 << Choice::Pdf;
+        QTest::newRow("确定 on RTF") << "ok" << 2 << Choice::Rtf;
+        QTest::newRow("取消") << "cancel" << 2 << Choice::Nothing;
+        QTest::newRow("close box") << "close" << 2 << Choice::Html;
+        QTest::newRow("Escape") << "escape" << 1 << Choice::Nothing;
     }
 
     void outputChoiceAnswers() {
         QFETCH(QString, action);
         QFETCH(int, item);
-        QFETCH(int, answer);
+        QFETCH(TForm_OutputFile::OutputChoice, answer);
         TForm_OutputFile dialog;
         QCOMPARE(dialog.objectName(), QStringLiteral("TForm_OutputFile"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("导出文件"));
@@ -508,21 +530,22 @@ private slots:
     void fieldWindowSavesTheTicks() {
         ScriptedPrompts prompts;
         TestDatabase t;
-        TForm_OutFieldSet form(t.db());
+        TForm_OutFieldSet form(t.db(), "admin");
         QCOMPARE(form.objectName(), QStringLiteral("TForm_OutFieldSet"));
-        form.EdUserName->setText("admin");
         form.show();
+        const FieldLists lists(form);
         for (int k = 0; k < 35; ++k)
-            QCOMPARE(form.FieldNameList->item(k)->checkState(), Qt::Unchecked);
-        QCOMPARE(form.FieldNameList->item(34)->text(), QStringLiteral("基本收入"));
-        form.FieldNameList->item(0)->setCheckState(Qt::Checked);
-        form.FieldNameList->item(1)->setCheckState(Qt::Checked);
-        QCOMPARE(form.FieldList->item(1)->checkState(), Qt::Checked); // the click is copied
-        QTest::mouseClick(form.SelectOk, Qt::LeftButton);
+            QCOMPARE(lists.names->item(k)->checkState(), Qt::Unchecked);
+        QCOMPARE(lists.names->item(34)->text(), QStringLiteral("基本收入"));
+        lists.names->item(0)->setCheckState(Qt::Checked);
+        lists.names->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(lists.fields->item(1)->checkState(), Qt::Checked); // the click is copied
+        QTest::mouseClick(button(form, "SelectOk"), Qt::LeftButton);
         QCOMPARE(prompts.log, QStringList{"设置成功"});
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.SelectNumber->text(), "11" + QString(33, '0'));
-        QCOMPARE(form.SelectSQL->text(), QStringLiteral("Employee_id,Employee_Name"));
+        QVERIFY(form.savedChoice());
+        QCOMPARE(form.savedChoice()->flags, "11" + QString(33, '0'));
+        QCOMPARE(form.savedChoice()->fields, QStringLiteral("Employee_id,Employee_Name"));
         const auto stored = store::UserStore(t.db()).fieldChoice("admin");
         QCOMPARE(stored.flags, "11" + QString(33, '0'));
         QCOMPARE(stored.columns, QStringLiteral("Employee_id,Employee_Name"));
@@ -531,15 +554,15 @@ private slots:
     void allYesAndAllNo() {
         ScriptedPrompts prompts;
         TestDatabase t;
-        TForm_OutFieldSet form(t.db());
-        form.EdUserName->setText("admin");
+        TForm_OutFieldSet form(t.db(), "admin");
         form.show();
-        QTest::mouseClick(form.AllYes, Qt::LeftButton);
+        const FieldLists lists(form);
+        QTest::mouseClick(button(form, "AllYes"), Qt::LeftButton);
         for (int k = 0; k < 35; ++k)
-            QVERIFY(form.FieldList->item(k)->checkState() == Qt::Checked &&
-                    form.FieldNameList->item(k)->checkState() == Qt::Checked);
-        QTest::mouseClick(form.AllNo, Qt::LeftButton);
-        QTest::mouseClick(form.SelectOk, Qt::LeftButton);
+            QVERIFY(lists.fields->item(k)->checkState() == Qt::Checked &&
+                    lists.names->item(k)->checkState() == Qt::Checked);
+        QTest::mouseClick(button(form, "AllNo"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "SelectOk"), Qt::LeftButton);
         const auto stored = store::UserStore(t.db()).fieldChoice("admin");
         QCOMPARE(stored.flags, QString(35, '0'));
         QCOMPARE(stored.columns, QString());
@@ -549,23 +572,21 @@ private slots:
         ScriptedPrompts prompts;
         TestDatabase t;
         {
-            TForm_OutFieldSet form(t.db());
-            form.EdUserName->setText("nobody");
+            TForm_OutFieldSet form(t.db(), "nobody");
             form.show();
-            QTest::mouseClick(form.AllYes, Qt::LeftButton);
-            QTest::mouseClick(form.SelectOk, Qt::LeftButton);
+            QTest::mouseClick(button(form, "AllYes"), Qt::LeftButton);
+            QTest::mouseClick(button(form, "SelectOk"), Qt::LeftButton);
             QVERIFY(prompts.log.isEmpty());
-            QCOMPARE(form.SelectNumber->text(), QString(35, '1'));
+            QCOMPARE(form.savedChoice()->flags, QString(35, '1'));
             QCOMPARE(store::UserStore(t.db()).fieldChoice("admin").flags, QString());
         }
         t.db().exec("DROP TABLE TabUser");
-        TForm_OutFieldSet form(t.db());
-        form.EdUserName->setText("admin");
+        TForm_OutFieldSet form(t.db(), "admin");
         form.show();
-        QTest::mouseClick(form.SelectOk, Qt::LeftButton);
+        QTest::mouseClick(button(form, "SelectOk"), Qt::LeftButton);
         QCOMPARE(prompts.log, QStringList{"无法打开用户表"});
         QVERIFY(!form.isVisible());
-        QCOMPARE(form.SelectNumber->text(), QString(35, '0'));
+        QCOMPARE(form.savedChoice()->flags, QString(35, '0'));
     }
 
     void commandHandsTheChoiceInAndBack() {
@@ -576,14 +597,15 @@ private slots:
         QTimer::singleShot(0, [] {
             auto form = qobject_cast<TForm_OutFieldSet*>(QApplication::activeModalWidget());
             QVERIFY(form);
-            QCOMPARE(form->EdUserName->text(), QStringLiteral("admin"));
-            form->FieldNameList->item(1)->setCheckState(Qt::Checked);
-            form->FieldNameList->item(34)->setCheckState(Qt::Checked);
-            form->SelectOk->click();
+            const FieldLists lists(*form);
+            lists.names->item(1)->setCheckState(Qt::Checked);
+            lists.names->item(34)->setCheckState(Qt::Checked);
+            button(*form, "SelectOk")->click();
         });
         output::runOutFieldSet(t.db(), "admin", list, sql, nullptr);
         const QString flags = "01" + QString(32, '0') + "1";
         QCOMPARE(list, flags);
+        QCOMPARE(store::UserStore(t.db()).fieldChoice("admin").flags, flags);
         QCOMPARE(sql, QStringLiteral("Employee_Name,Employee_number"));
 
         // Second opening shows those ticks on their own fields; closing
@@ -591,12 +613,13 @@ private slots:
         QTimer::singleShot(0, [] {
             auto form = qobject_cast<TForm_OutFieldSet*>(QApplication::activeModalWidget());
             QVERIFY(form);
+            const FieldLists lists(*form);
             for (int k = 0; k < 35; ++k) {
                 const bool on = k == 1 || k == 34;
-                QCOMPARE(form->FieldNameList->item(k)->checkState() == Qt::Checked, on);
-                QCOMPARE(form->FieldList->item(k)->checkState() == Qt::Checked, on);
+                QCOMPARE(lists.names->item(k)->checkState() == Qt::Checked, on);
+                QCOMPARE(lists.fields->item(k)->checkState() == Qt::Checked, on);
             }
-            form->FieldNameList->item(0)->setCheckState(Qt::Checked);
+            lists.names->item(0)->setCheckState(Qt::Checked);
             form->close();
         });
         output::runOutFieldSet(t.db(), "admin", list, sql, nullptr);

@@ -83,6 +83,99 @@ private slots:
             DbError, t.db().exec("INSERT INTO employee (employee_id) VALUES ('000001')"));
     }
 
+    // The statements are generated from the table descriptions. A file made by the
+    // statements of earlier versions (written out here as they were) must have the
+    // same tables, columns, keys and indexes as a new file, so that files in use
+    // need nothing.
+    void generatedSchemaIsTheStoredFilesSchema() {
+        static const char* const earlier[] = {
+            "CREATE TABLE systemSet (systemname TEXT, CorpName TEXT, Employee_number INTEGER, "
+            "EndEmployee_id INTEGER, show_outemployee INTEGER NOT NULL DEFAULT 0, "
+            "show_login INTEGER NOT NULL DEFAULT 0, autoset INTEGER NOT NULL DEFAULT 0)",
+            "CREATE TABLE dept (dept_id INTEGER PRIMARY KEY AUTOINCREMENT, dept_name TEXT NOT "
+            "NULL, dept_type INTEGER NOT NULL, dept_upid INTEGER NOT NULL DEFAULT 0)",
+            "CREATE TABLE PrepSet (set_id INTEGER NOT NULL, set_name TEXT NOT NULL)",
+            "CREATE TABLE employee (employee_id TEXT NOT NULL UNIQUE, employee_name TEXT, "
+            "employee_sex TEXT, employee_firstdept TEXT, employee_seconddept TEXT, employee_folk "
+            "TEXT, employee_birthday TEXT, employee_idcard TEXT, employee_polity TEXT, "
+            "employee_marriage TEXT, employee_educate TEXT, employee_type TEXT, "
+            "employee_startworkdate TEXT, employee_joindate TEXT, employee_post TEXT, "
+            "employee_duty TEXT, employee_banktype TEXT, employee_banknumber TEXT, "
+            "employee_paytype TEXT, employee_endowment TEXT, employee_medicare TEXT, "
+            "employee_bargain TEXT, employee_bargainstart TEXT, employee_bargainstop TEXT, "
+            "employee_tel TEXT, employee_moblie TEXT, employee_othertel TEXT, employee_school "
+            "TEXT, employee_email TEXT, employee_homepage TEXT, employee_city TEXT, "
+            "employee_nowaddress TEXT, employee_memo TEXT, employee_text TEXT, employee_number "
+            "TEXT, employee_photo BLOB, employee_phototype TEXT)",
+            "CREATE TABLE Leave (Leave_id INTEGER PRIMARY KEY AUTOINCREMENT, Leave_EmployeeID "
+            "TEXT, Leave_Type TEXT, Leave_StartDate TEXT, Leave_StartTime TEXT, Leave_StopDate "
+            "TEXT, Leave_StopTime TEXT, Leave_Explain TEXT)",
+            "CREATE TABLE MoveTo (MT_ID INTEGER PRIMARY KEY AUTOINCREMENT, MT_EmployeeID TEXT, "
+            "MT_Date TEXT, MT_OldFirstDept TEXT, MT_OldSecondDept TEXT, MT_NewFirstDept TEXT, "
+            "MT_NewSecondDept TEXT, MT_OldPay TEXT, MT_NewPay TEXT, MT_Explain TEXT)",
+            "CREATE TABLE Family (Family_ID INTEGER PRIMARY KEY AUTOINCREMENT, Family_EmployeeID "
+            "TEXT, Family_Name TEXT, Family_Connection TEXT, Family_Birthday TEXT, Family_Work "
+            "TEXT, Family_Role TEXT, Family_Polity TEXT, Family_Tel TEXT)",
+            "CREATE TABLE WorkStoy (WS_ID INTEGER PRIMARY KEY AUTOINCREMENT, WS_EmployeeID TEXT, "
+            "WS_StartDate TEXT, WS_StopDate TEXT, WS_Corp TEXT, WS_Dept TEXT, WS_Role TEXT)",
+            "CREATE TABLE Abdicate (Abdicate_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "Abdicate_EmployeeID TEXT, Abdicate_Date TEXT, Abdicate_Explain TEXT)",
+            "CREATE TABLE AwardAndPenalize (AP_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "AP_EmployeeID TEXT, AP_Type TEXT, AP_FirstDept TEXT, AP_SecondDept TEXT, "
+            "AP_StartDate TEXT, AP_StartExplain TEXT, AP_StopDate TEXT, AP_StopExplain TEXT)",
+            "CREATE TABLE Cultivate (Cultivate_ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "Cultivate_EmployeeID TEXT, Cultivate_Speciality TEXT, Cultivate_Mode TEXT, "
+            "Cultivate_StartDate TEXT, Cultivate_StopDate TEXT, Cultivate_Corp TEXT, "
+            "Cultivate_Outlay TEXT, Cultivate_Result TEXT)",
+            "CREATE TABLE TabUser (User_Name TEXT, User_PassWord TEXT, user_leave TEXT, "
+            "User_FieldList TEXT, User_Fieldsql TEXT)",
+            "CREATE TABLE NewOldSerialNumber (NewEmployeeID TEXT, OldEmployeeID TEXT)",
+        };
+        QTemporaryDir dir;
+        const QString oldPath = dir.path() + "/old.mdb";
+        const QString newPath = dir.path() + "/new.mdb";
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase("QSQLITE", "earlier");
+            plain.setDatabaseName(oldPath);
+            QVERIFY(plain.open());
+            QSqlQuery q(plain);
+            for (const char* sql : earlier)
+                QVERIFY2(q.exec(QString::fromUtf8(sql)), sql);
+            q = QSqlQuery();
+            plain.close();
+        }
+        QSqlDatabase::removeDatabase("earlier");
+        Database::create(newPath);
+        // Opening for writing brings the earlier file up to date (its indexes).
+        auto old = Database::open(oldPath);
+        auto made = Database::open(newPath);
+        auto schemaOf = [](Database& db) {
+            QStringList entries;
+            QSqlQuery q = db.exec("SELECT type, name, tbl_name, sql FROM sqlite_master");
+            while (q.next())
+                entries << QStringList{q.value(0).toString(), q.value(1).toString(),
+                                       q.value(2).toString(), q.value(3).toString()}
+                               .join(" | ");
+            entries.sort();
+            return entries;
+        };
+        const QStringList expected = schemaOf(*old);
+        QCOMPARE(schemaOf(*made), expected);
+        QVERIFY(expected.size() > 13 + 20); // the tables, their indexes, the key sequence
+    }
+
+    // A column the descriptions name and the file lacks (a file made before the
+    // column was added) is added when the file is opened for writing.
+    void openingAddsDescribedColumnsTheFileLacks() {
+        TestDatabase t;
+        t.db().exec("ALTER TABLE systemSet DROP COLUMN autoset");
+        t.db().exec("ALTER TABLE Leave DROP COLUMN Leave_StopTime");
+        t.db().reopen();
+        QCOMPARE(t.db().scalar("SELECT autoset FROM systemSet").toInt(), 0);
+        t.db().exec("UPDATE Leave SET Leave_StopTime = '18'");
+        QCOMPARE(store::schema::missingTables(t.db()), QStringList());
+    }
+
     // The file and its journal are readable by their owner only.
     void newDatabaseIsPrivate() {
         QTemporaryDir dir;

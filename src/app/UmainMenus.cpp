@@ -119,7 +119,7 @@ void TForm_Main::buildMenus() {
         {"MainMenu_Family", "&F家庭", "Ctrl+F", &M::FamilyClick},
         {"MainMenu_Leave", "&L请假", "Ctrl+L", &M::LeaveClick},
         {"MainMenu_Award", "&A奖惩", nullptr, &M::AwardClick},
-        {"MainMenu_Plant", "&P培训", nullptr, nullptr}, // inert, as it always was
+        {"MainMenu_Plant", "&P培训", nullptr, nullptr}, // runs nothing (the grid menu has 培训)
         {"MainMenu_MoveToDept", "&K调动记录", nullptr, &M::MoveToDeptClick},
         {"MainMenu_WorkStoy", "&W工作单位", nullptr, &M::WorkStoyClick},
         Sep,
@@ -333,7 +333,7 @@ void TForm_Main::buildToolBar() {
         {"TBEmployeeList", 6, "列表", &M::N21Click, nullptr, false},
         {"TBPrepSet", 56, "设置", &M::N6Click, nullptr, true},
         {"TBNewEmployee", 2, "新增", &M::AddNewEmployeeClick, nullptr, false},
-        {"ToolButton6", 0, "查看", nullptr, nullptr, false}, // inert, as it always was
+        {"ToolButton6", 0, "查看", nullptr, nullptr, false}, // shown, runs nothing
         {"ToolButton7", 8, "编辑", &M::EditEmployeeClick, nullptr, false},
         {"ToolButton16", 42, "删除", &M::DeleteEmployeeClick, nullptr, false},
         {"ToolButton8", 29, "转移", &M::MoveToDeptClick, nullptr, true},

@@ -455,16 +455,16 @@ void TForm_EmployeeCard::BBOutToFileClick() {
     TForm_OutputFile choice(this);
     modal::run(choice);
     switch (choice.outputChoice()) {
-    case 1:
+    case TForm_OutputFile::OutputChoice::Html:
         exportFile(card::FileFormat::Html);
         break;
-    case 2:
+    case TForm_OutputFile::OutputChoice::Pdf:
         exportFile(card::FileFormat::Pdf);
         break;
-    case 3:
+    case TForm_OutputFile::OutputChoice::Rtf:
         exportFile(card::FileFormat::Rtf);
         break;
-    default:
+    case TForm_OutputFile::OutputChoice::Nothing:
         break;
     }
 }

@@ -26,47 +26,47 @@ struct Kind {
         QString name;
         QString caption;
     };
-    QString gridName;  // the grid
-    QString queryName; // the list behind it
-    QList<store::Column> gridColumns;
+    QString gridName{};  // the grid
+    QString queryName{}; // the list behind it
+    QList<store::Column> gridColumns{};
     bool wholeRows = true;                         // false: the grid moves cell by cell
     QString numberColour = QStringLiteral("navy"); // of the bold employee number
     Control select{QStringLiteral("SelectEmployeeID"), QStringLiteral("选择")};
-    Control save;  // caption: the design-time one, replaced by "确定" at the first load
-    Control reset; // empty name: the kind has no reset
-    Control edit;
-    Control remove;
-    Control showAll;
-    Control output;
+    Control save{}; // caption: shown until the first load sets "确定" (or "更新" in update mode)
+    Control reset{}; // empty name: the kind has no reset
+    Control edit{};
+    Control remove{};
+    Control showAll{};
+    Control output{};
     QString updateCaption = QStringLiteral("更新");
 
     // "编辑职工：" + name + this, at opening and after a pick.
-    QString titleSuffix;
-    QString pickedTitleSuffix;
+    QString titleSuffix{};
+    QString pickedTitleSuffix{};
 
     // Load step.
     bool loadSetsAddMode = true;      // false: the load step leaves the mode alone
     bool loadWithEmptyNumber = false; // true: lists (nothing) even for an empty number
-    Message loadFailed;
+    Message loadFailed{};
 
     // Edit record.
-    QString editEmpty;
+    QString editEmpty{};
     // Copying a record that cannot be read (a date that is not one): this
     // message, or, when empty, the application's error report.
-    Message copyFailed;
+    Message copyFailed{};
 
     // Delete record.
-    Message deleteEmpty;
+    Message deleteEmpty{};
     bool loadAfterDelete = false; // false: the grid just drops the row
 
-    Message showAllFailed;
+    Message showAllFailed{};
 
     // Save.
-    QList<Check> checks;
-    Message insertFailed;
-    Message updateFailed;
-    QString inserted; // success messages; empty: none
-    QString updated;
+    QList<Check> checks{};
+    Message insertFailed{};
+    Message updateFailed{};
+    QString inserted{}; // success messages; empty: none
+    QString updated{};
     bool updateNeedsNumber = false;    // update only when the number is not empty
     bool loadWhenNothingSaved = true;  // add mode with an empty number still runs the load step
     bool failedUpdateKeepsAll = false; // a failed update leaves inputs, list and mode as they are
@@ -78,5 +78,15 @@ struct Kind {
     };
     Reset resetAction = Reset::None;
 };
+
+// The six kinds (HistoryKinds.cpp), in menu order.
+namespace kinds {
+const Kind& family();
+const Kind& leave();
+const Kind& awardAndPenalize();
+const Kind& cultivate();
+const Kind& moveTo();
+const Kind& workStoy();
+} // namespace kinds
 
 } // namespace history

@@ -131,6 +131,30 @@ void HistoryWindow::addRow(const QString& label, const QList<QWidget*>& controls
     ++m_rowCount;
 }
 
+QLineEdit* HistoryWindow::lineEdit(const char* name, const QString& text) {
+    auto* e = new QLineEdit(text, GroupBox1);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QComboBox* HistoryWindow::dropDown(const char* name) {
+    auto* c = new QComboBox(GroupBox1);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QDateEdit* HistoryWindow::datePicker(const char* name) {
+    return history::datePicker(GroupBox1, QString::fromLatin1(name));
+}
+
+void HistoryWindow::setFields(const QList<Field>& fields) {
+    m_fields = fields;
+    for (Field& f : m_fields)
+        f.column = m_kind.table->unprefixed(f.column).name;
+}
+
 void HistoryWindow::addToPanel(QWidget* widget) {
     m_rows->addWidget(widget, m_rowCount++, 0, 1, 2);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 class QComboBox;
+class QDateEdit;
 class QGridLayout;
 class QGroupBox;
 class QLineEdit;
@@ -61,7 +62,8 @@ public:
     void OutputClick();
 
 protected:
-    // One input of a record: the column it shows and writes, and how.
+    // One input of a record: the column it shows and writes (named without the
+    // table's prefix: "Name" for Family_Name), and how.
     struct Field {
         enum Clear {
             OnLoad = 1,    // the load step empties it
@@ -104,11 +106,15 @@ protected:
     // Building the panel: rows of a label and its controls, top to bottom, then
     // anything else, then finishPanel() puts the save (and reset) buttons under them.
     void addRow(const QString& label, const QList<QWidget*>& controls);
+    // Inputs for the panel, with the object names the kind's window gives them.
+    QLineEdit* lineEdit(const char* name, const QString& text = {});
+    QComboBox* dropDown(const char* name); // typed text, the list as a suggestion
+    QDateEdit* datePicker(const char* name);
     void addToPanel(QWidget* widget);
     void finishPanel();
     // The fields in the order "编辑记录" copies them; the save writes them in the
     // same order. The first is Edit1.
-    void setFields(const QList<Field>& fields) { m_fields = fields; }
+    void setFields(const QList<Field>& fields);
 
     // Kind steps: inputs the load step fills before listing, and after listing.
     virtual void loadInputs() {}

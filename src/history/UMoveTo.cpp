@@ -14,83 +14,19 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-const history::Kind& moveToKind() {
-    static const history::Kind kind = [] {
-        history::Kind k;
-        k.table = &store::tables::moveTo();
-        k.gridName = QStringLiteral("DBGridMoveTo");
-        k.queryName = QStringLiteral("ADOQMoveTo");
-        struct Listed {
-            const char* name;
-            const char* title;
-            int width;
-        };
-        const Listed columns[] = {{"MT_EmployeeID", "职工编号", 80},
-                                  {"MT_Date", "调动日期", 80},
-                                  {"MT_Explain", "调动原由", 120},
-                                  {"MT_OldFirstDept", "调动前一级部门", 100},
-                                  {"MT_OldSecondDept", "调动前二级部门", 100},
-                                  {"MT_NewFirstDept", "调动后一级部门", 100},
-                                  {"MT_NewSecondDept", "调动后部门", 100},
-                                  {"MT_OldPay", "调动前工资", 80},
-                                  {"MT_NewPay", "调动后工资", 80}};
-        for (const Listed& c : columns)
-            k.gridColumns.append({QString::fromLatin1(c.name), QStringLiteral("TEXT"),
-                                  QString::fromUtf8(c.title), c.width});
-        k.save = {QStringLiteral("AddMTRecord"), QStringLiteral("确定")};
-        k.edit = {QStringLiteral("EditMTRecord"), QStringLiteral("编辑记录")};
-        k.remove = {QStringLiteral("DeleteMTRecord"), QStringLiteral("删除记录")};
-        k.showAll = {QStringLiteral("SBshowAll"), QStringLiteral("显示全部记录")};
-        k.output = {QStringLiteral("OutputMTRecord"), QStringLiteral("导出记录")};
-        k.titleSuffix = QStringLiteral(" 的调动表");
-        k.pickedTitleSuffix = QStringLiteral("的调动表");
-        k.loadSetsAddMode = false;
-        k.loadWithEmptyNumber = true;
-        k.loadFailed = {QStringLiteral("无法打开调动表"), true};
-        k.editEmpty = QStringLiteral("请选择一条记录！");
-        k.copyFailed = {QStringLiteral("打开调动表失败"), true};
-        k.deleteEmpty = {QStringLiteral("请选中一条记录"), true};
-        k.loadAfterDelete = true;
-        k.showAllFailed = {QStringLiteral("无法打开调动表，请检查数据库文件是否存在"), true};
-        k.insertFailed = {QStringLiteral("打开调动表失败"), true};
-        k.updateFailed = k.insertFailed;
-        k.updateNeedsNumber = true;
-        k.loadWhenNothingSaved = false;
-        k.failedUpdateKeepsAll = true;
-        return k;
-    }();
-    return kind;
-}
-
-} // namespace
-
 TForm_MoveTo::TForm_MoveTo(store::Database& db, const CurrentEmployee& employee, QWidget* parent)
-    : HistoryWindow(db, moveToKind(), employee, parent) {
+    : HistoryWindow(db, history::kinds::moveTo(), employee, parent) {
     setObjectName(QStringLiteral("TForm_MoveTo"));
-    MoveToDateTime = history::datePicker(GroupBox1, QStringLiteral("MoveToDateTime"));
-    auto combo = [this](const char* name) {
-        auto* c = new QComboBox(GroupBox1);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        return c;
-    };
-    ComboBox1 = combo("ComboBox1");
-    ComboBox2 = combo("ComboBox2");
-    ComboBox3 = combo("ComboBox3");
-    ComboBox4 = combo("ComboBox4");
+    MoveToDateTime = datePicker("MoveToDateTime");
+    ComboBox1 = dropDown("ComboBox1");
+    ComboBox2 = dropDown("ComboBox2");
+    ComboBox3 = dropDown("ComboBox3");
+    ComboBox4 = dropDown("ComboBox4");
     ComboBox1->setEditText(employee.firstDept);
     ComboBox2->setEditText(employee.secondDept);
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(GroupBox1);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    Edit2 = edit("Edit2");
-    Edit3 = edit("Edit3");
-    Edit4 = edit("Edit4");
+    Edit2 = lineEdit("Edit2");
+    Edit3 = lineEdit("Edit3");
+    Edit4 = lineEdit("Edit4");
     history::allowOnly(Edit2, QStringLiteral("0123456789"));
     history::allowOnly(Edit3, QStringLiteral("0123456789"));
     connect(Edit4, &QLineEdit::returnPressed, this, &HistoryWindow::SaveClick);
@@ -118,15 +54,15 @@ TForm_MoveTo::TForm_MoveTo(store::Database& db, const CurrentEmployee& employee,
     finishPanel();
 
     const int afterSave = Field::AfterSave;
-    setFields({{QStringLiteral("MT_EmployeeID"), Edit1},
-               Field(QStringLiteral("MT_OldPay"), Edit2, afterSave).onlyWhen(9),
-               Field(QStringLiteral("MT_NewPay"), Edit3, afterSave).onlyWhen(9),
-               Field(QStringLiteral("MT_Explain"), Edit4, afterSave).onlyWhen(49),
-               {QStringLiteral("MT_Date"), MoveToDateTime},
-               {QStringLiteral("MT_OldFirstDept"), ComboBox1},
-               {QStringLiteral("MT_OldSecondDept"), ComboBox2},
-               {QStringLiteral("MT_NewFirstDept"), ComboBox3},
-               {QStringLiteral("MT_NewSecondDept"), ComboBox4}});
+    setFields({{QStringLiteral("EmployeeID"), Edit1},
+               Field(QStringLiteral("OldPay"), Edit2, afterSave).onlyWhen(9),
+               Field(QStringLiteral("NewPay"), Edit3, afterSave).onlyWhen(9),
+               Field(QStringLiteral("Explain"), Edit4, afterSave).onlyWhen(49),
+               {QStringLiteral("Date"), MoveToDateTime},
+               {QStringLiteral("OldFirstDept"), ComboBox1},
+               {QStringLiteral("OldSecondDept"), ComboBox2},
+               {QStringLiteral("NewFirstDept"), ComboBox3},
+               {QStringLiteral("NewSecondDept"), ComboBox4}});
 }
 
 void TForm_MoveTo::afterListOpened() {

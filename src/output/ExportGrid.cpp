@@ -83,33 +83,45 @@ qsizetype gb18030Prefix(QByteArrayView bytes, qsizetype max) {
 
 } // namespace detail
 
+namespace {
+
+// The export file types, in the order the shared save dialog offers them: the
+// format, the dialog's filter and the extension written. Item k of the dialog
+// (from 1) is row k; a new type is a new row here.
+struct FileType {
+    Format format;
+    const char* filter;
+    const char* extension;
+};
+const FileType kFileTypes[] = {
+    {Format::Text, "Text files (*.txt)", "txt"},
+    {Format::Csv, "Comma separated values (*.csv)", "csv"},
+    {Format::Html, "HTML file (*.htm)", "htm"},
+    {Format::Rtf, "Rich Text Format (*.rtf)", "rtf"},
+    {Format::Xls, "Microsoft Excel Workbook (*.xls)", "xls"},
+};
+
+} // namespace
+
 QString extension(Format format) {
-    switch (format) {
-    case Format::Text:
-        return QStringLiteral("txt");
-    case Format::Csv:
-        return QStringLiteral("csv");
-    case Format::Html:
-        return QStringLiteral("htm");
-    case Format::Rtf:
-        return QStringLiteral("rtf");
-    case Format::Xls:
-        return QStringLiteral("xls");
-    }
+    for (const FileType& t : kFileTypes)
+        if (t.format == format)
+            return QString::fromLatin1(t.extension);
     return {};
 }
 
 bool formatOfIndex(int index, Format* format) {
-    if (index < 1 || index > 5)
+    if (index < 1 || index > int(std::size(kFileTypes)))
         return false;
-    *format = Format(index);
+    *format = kFileTypes[index - 1].format;
     return true;
 }
 
 QStringList sharedDialogFilters() {
-    return {QStringLiteral("Text files (*.txt)"), QStringLiteral("Comma separated values (*.csv)"),
-            QStringLiteral("HTML file (*.htm)"), QStringLiteral("Rich Text Format (*.rtf)"),
-            QStringLiteral("Microsoft Excel Workbook (*.xls)")};
+    QStringList filters;
+    for (const FileType& t : kFileTypes)
+        filters << QString::fromUtf8(t.filter);
+    return filters;
 }
 
 QString exportFileName(const QString& chosen, Format format) {

@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -53,17 +52,11 @@ QPushButton* flatButton(QWidget* parent, const QString& name, const QString& tex
     return button;
 }
 
-QLineEdit* hiddenEdit(QWidget* parent, const QString& name) {
-    auto edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->hide();
-    return edit;
-}
-
 } // namespace
 
-TForm_OutFieldSet::TForm_OutFieldSet(store::Database& db, QWidget* parent)
-    : QDialog(parent), m_db(db) {
+TForm_OutFieldSet::TForm_OutFieldSet(store::Database& db, const QString& userName,
+                                     const output::FieldChoiceTexts& shown, QWidget* parent)
+    : QDialog(parent), m_db(db), m_userName(userName), m_shown(shown) {
     setObjectName(QStringLiteral("TForm_OutFieldSet"));
     setWindowTitle(QStringLiteral("导出字段设置"));
     windowparts::fillBackground(this, Qt::white);
@@ -78,9 +71,6 @@ TForm_OutFieldSet::TForm_OutFieldSet(store::Database& db, QWidget* parent)
     AllYes->setToolTip(QStringLiteral("全选"));
     AllNo = flatButton(this, QStringLiteral("AllNo"), QStringLiteral("全不选"));
     SelectOk = flatButton(this, QStringLiteral("SelectOk"), QStringLiteral("保存设置"));
-    SelectNumber = hiddenEdit(this, QStringLiteral("SelectNumber"));
-    SelectSQL = hiddenEdit(this, QStringLiteral("SelectSQL"));
-    EdUserName = hiddenEdit(this, QStringLiteral("EdUserName"));
 
     auto buttons = new QHBoxLayout;
     buttons->addWidget(AllYes);
@@ -107,9 +97,9 @@ void TForm_OutFieldSet::showEvent(QShowEvent* event) {
 }
 
 void TForm_OutFieldSet::FormShow() {
-    if (SelectNumber->text().isEmpty())
+    if (m_shown.flags.isEmpty())
         return;
-    const QList<bool> ticks = output::ticksFromFlags(SelectNumber->text());
+    const QList<bool> ticks = output::ticksFromFlags(m_shown.flags);
     for (int k = 0; k < output::ExportFieldCount; ++k) {
         const Qt::CheckState state = ticks[k] ? Qt::Checked : Qt::Unchecked;
         FieldNameList->item(k)->setCheckState(state);
@@ -145,14 +135,12 @@ void TForm_OutFieldSet::SelectOkClick() {
     for (int k = 0; k < FieldList->count(); ++k)
         ticks << (FieldList->item(k)->checkState() == Qt::Checked);
     const output::FieldChoiceTexts texts = output::textsFromTicks(ticks);
-    SelectNumber->setText(texts.flags);
-    SelectSQL->setText(texts.fields);
+    m_saved = texts;
     try {
         store::UserStore users(m_db);
-        const QString user = EdUserName->text();
         // A user row that is gone gets nothing written and no message.
-        if (users.names().contains(user)) {
-            users.setFieldChoice(user, {texts.flags, texts.fields});
+        if (users.names().contains(m_userName)) {
+            users.setFieldChoice(m_userName, {texts.flags, texts.fields});
             Prompts::current().message(QStringLiteral("设置成功"), this);
         }
     } catch (const store::DbError&) {
@@ -165,14 +153,12 @@ namespace output {
 
 void runOutFieldSet(store::Database& db, const QString& currentUser, QString& outFieldList,
                     QString& outFieldSql, QWidget* parent) {
-    TForm_OutFieldSet form(db, parent);
-    form.SelectNumber->setText(outFieldList);
-    form.SelectSQL->setText(outFieldSql);
-    form.EdUserName->setText(currentUser);
+    TForm_OutFieldSet form(db, currentUser, {outFieldList, outFieldSql}, parent);
     modal::run(form);
-    if (form.SelectNumber->text() != outFieldList) {
-        outFieldList = form.SelectNumber->text();
-        outFieldSql = form.SelectSQL->text();
+    const std::optional<FieldChoiceTexts>& saved = form.savedChoice();
+    if (saved && saved->flags != outFieldList) {
+        outFieldList = saved->flags;
+        outFieldSql = saved->fields;
     }
 }
 

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -34,9 +33,6 @@ TForm_OutputFile::TForm_OutputFile(QWidget* parent)
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    Edit1 = new QLineEdit(QStringLiteral("保存选择"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->hide();
 
     auto buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -51,10 +47,6 @@ TForm_OutputFile::TForm_OutputFile(QWidget* parent)
     connect(BitBtn2, &QPushButton::clicked, this, &TForm_OutputFile::BitBtn2Click);
 }
 
-int TForm_OutputFile::outputChoice() const {
-    return Edit1->text().toInt();
-}
-
 void TForm_OutputFile::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
@@ -62,16 +54,17 @@ void TForm_OutputFile::showEvent(QShowEvent* event) {
 }
 
 void TForm_OutputFile::FormShow() {
-    Edit1->setText(QStringLiteral("1"));
+    m_choice = OutputChoice::Html;
 }
 
 void TForm_OutputFile::BitBtn1Click() {
-    Edit1->setText(QString::number(RadioGroup1Items->checkedId() + 1));
+    static const OutputChoice byItem[] = {OutputChoice::Html, OutputChoice::Pdf, OutputChoice::Rtf};
+    m_choice = byItem[qBound(0, RadioGroup1Items->checkedId(), 2)];
     accept();
 }
 
 void TForm_OutputFile::BitBtn2Click() {
-    Edit1->setText(QStringLiteral("0"));
+    m_choice = OutputChoice::Nothing;
     reject();
 }
 

@@ -88,7 +88,7 @@ void Database::connectChecked() {
             // The rollback journal keeps the whole database in the one file between
             // statements.
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            schema::ensureIndexes(*this);
+            schema::upgrade(*this);
         }
     } catch (...) {
         db.close();

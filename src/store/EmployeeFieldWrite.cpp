@@ -10,8 +10,9 @@ void writeEmployeeField(Database& db, qint64 rowKey, const QString& column, cons
     const QString name = employee.column(column).name;
     if (name.compare(employee.employeeColumn, Qt::CaseInsensitive) == 0)
         throw DbError(QStringLiteral("职工编号不能在这里修改"));
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(employee.name, name),
-            {value, rowKey});
+    db.exec(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(employee.name, name, employee.key),
+        {value, rowKey});
 }
 
 } // namespace store

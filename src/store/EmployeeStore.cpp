@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/EmployeeColumns.h"
+#include "store/Tables.h"
 
 #include <QSqlRecord>
 
@@ -15,17 +16,14 @@ QVariant photoValue(const QByteArray& bytes) {
     return bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes);
 }
 
-const QString firstSettingsRow =
-    QStringLiteral("(SELECT rowid FROM systemSet ORDER BY rowid LIMIT 1)");
-
 } // namespace
 
 std::optional<EmployeeRecord> EmployeeStore::load(const QString& employeeId) const {
     const QStringList columns = employeeTextColumns();
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, employee_photo, employee_phototype "
                                            "FROM employee WHERE employee_id = ? "
-                                           "ORDER BY rowid LIMIT 1")
-                                .arg(columns.join(QStringLiteral(", "))),
+                                           "ORDER BY %2 LIMIT 1")
+                                .arg(columns.join(QStringLiteral(", ")), tables::employee().key),
                             {employeeId});
     if (!nextRow(q))
         return std::nullopt;
@@ -77,10 +75,10 @@ bool EmployeeStore::update(const EmployeeRecord& record, PhotoWrite photo) {
         values << photoValue(photo == PhotoWrite::Store ? record.photo : QByteArray());
     }
     values << record.value(QStringLiteral("employee_id"));
-    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE employee SET %1 WHERE rowid = (SELECT rowid "
-                                           "FROM employee WHERE employee_id = ? "
-                                           "ORDER BY rowid LIMIT 1)")
-                                .arg(assignments.join(QStringLiteral(", "))),
+    const Table& employee = tables::employee();
+    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE employee SET %1 WHERE %2 = %3")
+                                .arg(assignments.join(QStringLiteral(", ")), employee.key,
+                                     employee.firstRow(QStringLiteral("employee_id = ?"))),
                             values);
     return q.numRowsAffected() > 0;
 }
@@ -95,7 +93,8 @@ int EmployeeStore::setDepartments(const QString& employeeId, const QString& firs
 
 Numbering EmployeeStore::numbering() const {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT Employee_number, EndEmployee_id FROM systemSet "
-                                           "ORDER BY rowid LIMIT 1"));
+                                           "ORDER BY %1 LIMIT 1")
+                                .arg(tables::systemSet().key));
     if (!nextRow(q))
         throw DbError(QStringLiteral("系统设置表中没有记录"));
     if (q.value(0).isNull() || q.value(1).isNull())
@@ -109,9 +108,10 @@ Numbering EmployeeStore::numbering() const {
 }
 
 void EmployeeStore::setLastNumber(qint64 last) {
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("UPDATE systemSet SET EndEmployee_id = ? WHERE rowid = ") + firstSettingsRow,
-        {last});
+    const Table& settings = tables::systemSet();
+    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE systemSet SET EndEmployee_id = ? WHERE %1 = %2")
+                                .arg(settings.key, settings.firstRow()),
+                            {last});
     if (q.numRowsAffected() != 1)
         throw DbError(QStringLiteral("系统设置表中没有记录"));
 }

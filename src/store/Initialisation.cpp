@@ -15,8 +15,8 @@ void initialiseDatabase(Database& db) {
         settings.endEmployeeId = 0;
         settings.save(db);
 
-        QStringList emptied{tables::employee().name, QStringLiteral("dept"),
-                            QStringLiteral("PrepSet"), QStringLiteral("NewOldSerialNumber")};
+        QStringList emptied{tables::employee().name, tables::dept().name, tables::prepSet().name,
+                            tables::newOldSerialNumber().name};
         for (const Table* t : tables::employeeRecordTables())
             emptied << t->name;
         for (const QString& table : emptied)

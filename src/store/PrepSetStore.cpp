@@ -1,13 +1,16 @@
 #include "store/PrepSetStore.h"
 
 #include "store/Database.h"
+#include "store/Tables.h"
 
 namespace store {
 
 QStringList PrepSetStore::names(int category) const {
     QStringList result;
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT set_name FROM PrepSet WHERE set_id = ? ORDER BY rowid"), {category});
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT set_name FROM PrepSet WHERE set_id = ? ORDER BY %1")
+                      .arg(tables::prepSet().key),
+                  {category});
     while (nextRow(q))
         result << q.value(0).toString();
     return result;

@@ -46,9 +46,9 @@ void RecordListModel::open(const RecordQuery& query) {
         // No index serves the condition: rather than a count pass and then a walk
         // of the whole table in table order, one pass over the narrowest index
         // collects the matching keys, and their number is the count.
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN "
-                                               "(SELECT rowid FROM %1 WHERE %2) ORDER BY rowid")
-                                    .arg(m_table.name, built.where),
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN "
+                                               "(SELECT %3 FROM %1 WHERE %2) ORDER BY %3")
+                                    .arg(m_table.name, built.where, m_table.key),
                                 built.params);
         while (q.next()) {
             const int chunkIndex = int(count / ChunkSize);
@@ -65,23 +65,23 @@ void RecordListModel::open(const RecordQuery& query) {
     // the keys, rather than walk the rows in table order to spare that sort.
     const bool fewInTableOrder =
         query.order.isEmpty() && !built.where.isEmpty() && count <= FewRows;
-    QSqlQuery keys = m_db.prepare(
-        (fewInTableOrder ? QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (SELECT rowid "
-                                          "FROM %1 WHERE %2) ORDER BY rowid")
-                               .arg(m_table.name, built.where)
-                         : built.select(m_table, {QStringLiteral("rowid")})) +
-        QStringLiteral(" LIMIT ? OFFSET ?"));
+    QSqlQuery keys =
+        m_db.prepare((fewInTableOrder ? QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN (SELECT %3 "
+                                                       "FROM %1 WHERE %2) ORDER BY %3")
+                                            .arg(m_table.name, built.where, m_table.key)
+                                      : built.select(m_table, {m_table.key})) +
+                     QStringLiteral(" LIMIT ? OFFSET ?"));
     if (m_cellQuery.lastQuery().isEmpty()) {
         // The same for every opening: prepared once for the life of the list.
-        QStringList columns{QStringLiteral("rowid")};
+        QStringList columns{m_table.key};
         for (const Column& c : m_shown)
             columns << c.name;
         QStringList marks;
         for (int i = 0; i < PageSize; ++i)
             marks << QStringLiteral("?");
-        m_cellQuery = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+        m_cellQuery = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %4 IN (%3)")
                                        .arg(columns.join(QStringLiteral(", ")), m_table.name,
-                                            marks.join(QLatin1Char(','))));
+                                            marks.join(QLatin1Char(',')), m_table.key));
     }
 
     beginResetModel();

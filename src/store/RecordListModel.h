@@ -53,7 +53,8 @@ public:
     // Text of one cell; empty for a NULL value.
     QString text(int row, int column) const;
     QString text(int row, const QString& columnName) const;
-    // The rowid of a row (the auto-numbered key of the history tables), or -1.
+    // The key of a row (the table's key: the auto-numbered one of the history
+    // tables), or -1.
     qint64 rowKey(int row) const;
 
     // Sort marks shown after the column titles: 1 ascending, -1 descending.

@@ -10,8 +10,8 @@ namespace store {
 namespace {
 
 QString checkedColumn(const Table& table, const QString& column) {
-    if (column.compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("rowid");
+    if (column.compare(table.key, Qt::CaseInsensitive) == 0)
+        return table.key;
     const int i = table.indexOf(column);
     if (i < 0)
         throw DbError(QStringLiteral("数据表 %1 中没有字段 %2").arg(table.name, column));
@@ -111,7 +111,7 @@ BuiltQuery buildQuery(const Table& table, const RecordQuery& query) {
     for (const SortKey& k : query.order)
         order << checkedColumn(table, k.column) +
                      (k.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-    order << QStringLiteral("rowid");
+    order << table.key;
     b.orderBy = order.join(QStringLiteral(", "));
     return b;
 }

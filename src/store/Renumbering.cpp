@@ -7,9 +7,6 @@ namespace store {
 
 namespace {
 
-const QString kFirstSettingsRow =
-    QStringLiteral("(SELECT rowid FROM systemSet ORDER BY rowid LIMIT 1)");
-
 // Runs work; a database failure becomes a RenumberError of the given step.
 template <typename Work> auto inStep(RenumberStep step, const QString& table, Work work) {
     try {
@@ -32,6 +29,7 @@ int digitCount(qint64 value) {
 
 RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int)>& progress) {
     const QList<const Table*> records = tables::employeeRecordTables();
+    const QString employeeKey = tables::employee().key;
     const int total = 4 + int(records.size());
     int done = 0;
     auto report = [&] {
@@ -52,7 +50,8 @@ RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int
                 const int width = inStep(RenumberStep::Settings, {}, [&] {
                     const QVariant w =
                         db.scalar(QStringLiteral("SELECT Employee_number FROM systemSet "
-                                                 "ORDER BY rowid LIMIT 1"));
+                                                 "ORDER BY %1 LIMIT 1")
+                                      .arg(tables::systemSet().key));
                     if (!w.isValid())
                         throw DbError(QStringLiteral("系统设置表中没有记录"));
                     return w.toInt();
@@ -78,11 +77,13 @@ RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int
                         "CREATE TEMP TABLE renumber_map (emp_row INTEGER PRIMARY KEY, "
                         "old_id TEXT NOT NULL UNIQUE, new_id TEXT NOT NULL)"));
                     db.exec(
-                        QStringLiteral(
-                            "INSERT INTO temp.renumber_map (emp_row, old_id, new_id) "
-                            "SELECT emp_row, old_id, new_id FROM (SELECT rowid AS emp_row, "
-                            "employee_id AS old_id, printf('%0*d', ?, row_number() OVER "
-                            "(ORDER BY rowid)) AS new_id FROM employee) WHERE old_id <> new_id"),
+                        QStringLiteral("INSERT INTO temp.renumber_map (emp_row, old_id, new_id) "
+                                       "SELECT emp_row, old_id, new_id FROM (SELECT ") +
+                            employeeKey +
+                            QStringLiteral(" AS emp_row, employee_id AS old_id, printf('%0*d', ?, "
+                                           "row_number() OVER (ORDER BY ") +
+                            employeeKey +
+                            QStringLiteral(")) AS new_id FROM employee) WHERE old_id <> new_id"),
                         {width});
                     result.changed =
                         db.scalar(QStringLiteral("SELECT count(*) FROM temp.renumber_map")).toInt();
@@ -91,12 +92,13 @@ RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int
                     // The employee number is unique at every row, not only at the end of the
                     // statement: park the changing numbers on values no number takes first, so
                     // that two employees can swap.
+                    db.exec(QStringLiteral("UPDATE employee SET employee_id = char(1) || %1 "
+                                           "WHERE %1 IN (SELECT emp_row FROM temp.renumber_map)")
+                                .arg(employeeKey));
                     db.exec(
-                        QStringLiteral("UPDATE employee SET employee_id = char(1) || rowid "
-                                       "WHERE rowid IN (SELECT emp_row FROM temp.renumber_map)"));
-                    db.exec(QStringLiteral(
-                        "UPDATE employee SET employee_id = m.new_id "
-                        "FROM temp.renumber_map AS m WHERE m.emp_row = employee.rowid"));
+                        QStringLiteral("UPDATE employee SET employee_id = m.new_id "
+                                       "FROM temp.renumber_map AS m WHERE m.emp_row = employee.%1")
+                            .arg(employeeKey));
                 });
                 step();
                 if (result.changed == 0) {
@@ -125,10 +127,9 @@ RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int
                 });
                 step();
                 inStep(RenumberStep::Counter, {}, [&] {
-                    db.exec(
-                        QStringLiteral("UPDATE systemSet SET EndEmployee_id = ? WHERE rowid = ") +
-                            kFirstSettingsRow,
-                        {result.employees});
+                    db.exec(QStringLiteral("UPDATE systemSet SET EndEmployee_id = ? WHERE %1 = %2")
+                                .arg(tables::systemSet().key, tables::systemSet().firstRow()),
+                            {result.employees});
                     db.exec(QStringLiteral("DROP TABLE temp.renumber_map"));
                 });
                 step();

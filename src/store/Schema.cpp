@@ -8,26 +8,16 @@
 namespace store::schema {
 
 QStringList tableNames() {
-    return {"systemSet",         "dept",      "PrepSet", "employee", "Family",   "Leave",
-            "AwardAndPenalize",  "Cultivate", "MoveTo",  "WorkStoy", "Abdicate", "TabUser",
-            "NewOldSerialNumber"};
+    QStringList names;
+    for (const Table* t : tables::all())
+        names << t->name;
+    return names;
 }
 
 QStringList createStatements() {
-    QStringList statements{
-        "CREATE TABLE systemSet (systemname TEXT, CorpName TEXT, Employee_number INTEGER, "
-        "EndEmployee_id INTEGER, show_outemployee INTEGER NOT NULL DEFAULT 0, "
-        "show_login INTEGER NOT NULL DEFAULT 0, autoset INTEGER NOT NULL DEFAULT 0)",
-        "CREATE TABLE dept (dept_id INTEGER PRIMARY KEY AUTOINCREMENT, dept_name TEXT NOT NULL, "
-        "dept_type INTEGER NOT NULL, dept_upid INTEGER NOT NULL DEFAULT 0)",
-        "CREATE TABLE PrepSet (set_id INTEGER NOT NULL, set_name TEXT NOT NULL)",
-        tables::employee().createStatement(),
-    };
-    for (const Table* t : tables::employeeRecordTables())
+    QStringList statements;
+    for (const Table* t : tables::all())
         statements << t->createStatement();
-    statements << "CREATE TABLE TabUser (User_Name TEXT, User_PassWord TEXT, user_leave TEXT, "
-                  "User_FieldList TEXT, User_Fieldsql TEXT)"
-               << "CREATE TABLE NewOldSerialNumber (NewEmployeeID TEXT, OldEmployeeID TEXT)";
     return statements;
 }
 
@@ -72,15 +62,67 @@ void ensureIndexes(const Database& db) {
                     .arg(t->name.toLower(), t->employeeColumn));
 }
 
-QStringList missingTables(const Database& db) {
+namespace {
+
+QSet<QString> presentTables(const Database& db) {
     QSet<QString> present;
     QSqlQuery q = db.exec("SELECT name FROM sqlite_master WHERE type = 'table'");
     while (nextRow(q))
         present.insert(q.value(0).toString().toLower());
+    return present;
+}
+
+QSet<QString> presentColumns(const Database& db, const Table& table) {
+    QSet<QString> present;
+    QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table.name));
+    while (nextRow(q))
+        present.insert(q.value(1).toString().toLower());
+    return present;
+}
+
+// Creates the tables described as added later that the file lacks.
+void addMissingTables(const Database& db) {
+    const QSet<QString> present = presentTables(db);
+    for (const Table* t : tables::all())
+        if (t->addedLater && !present.contains(t->name.toLower()))
+            db.exec(t->createStatement());
+}
+
+// Adds the described columns that a table of the file lacks, at its end. Such a
+// column's declaration must suit ALTER TABLE: no key, a default if NOT NULL.
+void addMissingColumns(const Database& db) {
+    for (const Table* t : tables::all()) {
+        const QSet<QString> present = presentColumns(db, *t);
+        for (const Column& c : t->columns)
+            if (!present.contains(c.name.toLower()))
+                db.exec(
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t->name, c.name, c.decl));
+    }
+}
+
+// What a file made by an earlier version of the program lacks, in order. Every
+// step runs at each opening for writing and does nothing on a file that already
+// has what it adds, so a new step is all an upgrade needs.
+using UpgradeStep = void (*)(const Database&);
+const UpgradeStep kUpgradeSteps[] = {
+    addMissingTables,
+    addMissingColumns,
+    ensureIndexes,
+};
+
+} // namespace
+
+void upgrade(const Database& db) {
+    for (UpgradeStep step : kUpgradeSteps)
+        step(db);
+}
+
+QStringList missingTables(const Database& db) {
+    const QSet<QString> present = presentTables(db);
     QStringList missing;
-    for (const QString& t : tableNames())
-        if (!present.contains(t.toLower()))
-            missing << t;
+    for (const Table* t : tables::all())
+        if (!t->addedLater && !present.contains(t->name.toLower()))
+            missing << t->name;
     return missing;
 }
 

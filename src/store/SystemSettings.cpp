@@ -1,13 +1,15 @@
 #include "store/SystemSettings.h"
 
 #include "store/Database.h"
+#include "store/Tables.h"
 
 namespace store {
 
 SystemSettings SystemSettings::load(const Database& db) {
-    QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT systemname, CorpName, Employee_number, EndEmployee_id, show_outemployee, "
-        "show_login, autoset FROM systemSet ORDER BY rowid LIMIT 1"));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT systemname, CorpName, Employee_number, "
+                                         "EndEmployee_id, show_outemployee, show_login, autoset "
+                                         "FROM systemSet ORDER BY %1 LIMIT 1")
+                              .arg(tables::systemSet().key));
     if (!nextRow(q))
         throw DbError(QStringLiteral("系统设置表中没有记录"));
     SystemSettings s;
@@ -25,7 +27,8 @@ void SystemSettings::save(const Database& db) const {
     db.exec(QStringLiteral("UPDATE systemSet SET systemname = ?, CorpName = ?, "
                            "Employee_number = ?, EndEmployee_id = ?, show_outemployee = ?, "
                            "show_login = ?, autoset = ? "
-                           "WHERE rowid = (SELECT rowid FROM systemSet ORDER BY rowid LIMIT 1)"),
+                           "WHERE %1 = %2")
+                .arg(tables::systemSet().key, tables::systemSet().firstRow()),
             {systemName, corpName, employeeNumberWidth, endEmployeeId, int(showOutEmployee),
              int(newEmployeeInCurrentDept), int(showLoginAtStart)});
 }

@@ -33,8 +33,14 @@ QString Table::createStatement() const {
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
 }
 
+QString Table::firstRow(const QString& where) const {
+    return QStringLiteral("(SELECT %1 FROM %2%3 ORDER BY %1 LIMIT 1)")
+        .arg(key, name, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+}
+
 namespace {
 
+// The declaration of an auto-numbered key (SQLite's; another engine declares its own).
 const QString kAutoKey = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 
 // A history table: its key, its employee-number column, then the other columns
@@ -44,6 +50,7 @@ Table history(const QString& name, const QString& prefix, const QString& keySuff
               QList<Column> columns, const QStringList& listed) {
     Table t;
     t.name = name;
+    t.prefix = prefix;
     t.key = prefix + keySuffix;
     t.employeeColumn = prefix + QStringLiteral("EmployeeID");
     t.columns << Column{t.key, kAutoKey, {}, 0}
@@ -61,20 +68,91 @@ Column text(const char* name, const char* title = "") {
     return Column{QString::fromLatin1(name), QStringLiteral("TEXT"), QString::fromUtf8(title), 75};
 }
 
+// A table without an auto-numbered column, keyed by the engine's row number.
+Table plain(const QString& name, QList<Column> columns) {
+    Table t;
+    t.name = name;
+    t.key = tables::implicitKey();
+    t.columns = std::move(columns);
+    return t;
+}
+
+Column declared(const char* name, const char* decl) {
+    return Column{QString::fromLatin1(name), QString::fromLatin1(decl), {}, 0};
+}
+
 } // namespace
 
 namespace tables {
+
+QString implicitKey() {
+    return QStringLiteral("rowid");
+}
+
+QList<const Table*> all() {
+    QList<const Table*> result{&systemSet(), &dept(), &prepSet(), &employee()};
+    result << employeeRecordTables();
+    result << &tabUser() << &newOldSerialNumber();
+    return result;
+}
+
+const Table& systemSet() {
+    static const Table t =
+        plain(QStringLiteral("systemSet"),
+              {declared("systemname", "TEXT"), declared("CorpName", "TEXT"),
+               declared("Employee_number", "INTEGER"), declared("EndEmployee_id", "INTEGER"),
+               declared("show_outemployee", "INTEGER NOT NULL DEFAULT 0"),
+               declared("show_login", "INTEGER NOT NULL DEFAULT 0"),
+               declared("autoset", "INTEGER NOT NULL DEFAULT 0")});
+    return t;
+}
+
+const Table& dept() {
+    static const Table t = [] {
+        Table d =
+            plain(QStringLiteral("dept"), {Column{QStringLiteral("dept_id"), kAutoKey, {}, 0},
+                                           declared("dept_name", "TEXT NOT NULL"),
+                                           declared("dept_type", "INTEGER NOT NULL"),
+                                           declared("dept_upid", "INTEGER NOT NULL DEFAULT 0")});
+        d.key = QStringLiteral("dept_id");
+        return d;
+    }();
+    return t;
+}
+
+const Table& prepSet() {
+    static const Table t =
+        plain(QStringLiteral("PrepSet"),
+              {declared("set_id", "INTEGER NOT NULL"), declared("set_name", "TEXT NOT NULL")});
+    return t;
+}
+
+const Table& tabUser() {
+    static const Table t =
+        plain(QStringLiteral("TabUser"),
+              {declared("User_Name", "TEXT"), declared("User_PassWord", "TEXT"),
+               declared("user_leave", "TEXT"), declared("User_FieldList", "TEXT"),
+               declared("User_Fieldsql", "TEXT")});
+    return t;
+}
+
+const Table& newOldSerialNumber() {
+    static const Table t =
+        plain(QStringLiteral("NewOldSerialNumber"),
+              {declared("NewEmployeeID", "TEXT"), declared("OldEmployeeID", "TEXT")});
+    return t;
+}
 
 const Table& employee() {
     static const Table t = [] {
         Table e;
         e.name = QStringLiteral("employee");
-        e.key = QStringLiteral("rowid");
+        e.key = implicitKey();
         e.employeeColumn = QStringLiteral("employee_id");
         for (const EmployeeField& f : employeeFields()) {
             const bool listed = f.gridTitle != nullptr;
             e.columns << Column{QString::fromLatin1(f.column), QStringLiteral("TEXT"),
-                                listed ? QString::fromUtf8(f.gridTitle) : QString(), f.gridWidth};
+                                listed ? QString::fromUtf8(f.gridTitle) : QString()};
             if (listed)
                 e.listed << e.columns.last().name;
         }

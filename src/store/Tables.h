@@ -20,23 +20,47 @@ struct Column {
 // its names from here, so a column is named in one place only.
 struct Table {
     QString name;
-    QString key;            // the auto-numbered key; "rowid" for a table without one
+    // The key that numbers the rows in table order: the auto-numbered column, or
+    // for a table that declares none the engine's own row number (implicitKey()).
+    // Statements that pick "the first row" or read in table order name it through
+    // here, never by the engine's spelling.
+    QString key;
     QString employeeColumn; // the employee number a row belongs to; empty for none
+    QString prefix;         // what every column name begins with (the history tables)
     QList<Column> columns;  // every column, in creation order
     QStringList listed;     // the columns a list of the whole table shows, in order
+    // True for a table that database files made before it lack: opening such a
+    // file for writing creates it (schema::upgrade) instead of refusing the file.
+    bool addedLater = false;
 
     // Position in columns of a column (any letter case), or -1.
     int indexOf(const QString& column) const;
     bool has(const QString& column) const { return indexOf(column) >= 0; }
     // The column by name (any letter case); throws DbError for an unknown name.
     const Column& column(const QString& name) const;
+    // The same by the name without the prefix ("Name" for Family_Name).
+    const Column& unprefixed(const QString& name) const { return column(prefix + name); }
     // The listed columns with their titles and widths.
     QList<Column> listedColumns() const;
     QString createStatement() const;
+    // A subquery giving the key of the first row in table order, for the tables
+    // whose first row is the one that counts (the settings, a user by name):
+    // "(SELECT key FROM name [WHERE where] ORDER BY key LIMIT 1)".
+    QString firstRow(const QString& where = {}) const;
 };
 
 namespace tables {
 
+// The row key of a table that declares none. SQLite numbers every row as rowid;
+// a second engine supplies its own here, and every statement follows.
+QString implicitKey();
+
+// Every table of the database, in the order of creation.
+QList<const Table*> all();
+
+const Table& systemSet(); // the one row of settings
+const Table& dept();      // the departments, two levels
+const Table& prepSet();   // the input presets, by category
 const Table& employee();
 const Table& family();
 const Table& leave();
@@ -45,6 +69,8 @@ const Table& cultivate();
 const Table& moveTo();
 const Table& workStoy();
 const Table& abdicate();
+const Table& tabUser();            // the users and their export field choice
+const Table& newOldSerialNumber(); // the last renumbering's old and new numbers
 
 // The six kinds of history record, in menu order (family, leave, awards and
 // penalties, training, moves, previous employers).

@@ -2,8 +2,18 @@
 
 #include "common/PasswordHash.h"
 #include "store/Database.h"
+#include "store/Tables.h"
 
 namespace store {
+
+namespace {
+
+// The key of the user table, which numbers the users in the order they were added.
+QString key() {
+    return tables::tabUser().key;
+}
+
+} // namespace
 
 bool UserStore::isAdministrator(const QString& name) {
     return name == QLatin1String("admin");
@@ -11,7 +21,7 @@ bool UserStore::isAdministrator(const QString& name) {
 
 QStringList UserStore::names() const {
     QStringList result;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT User_Name FROM TabUser ORDER BY rowid"));
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT User_Name FROM TabUser ORDER BY %1").arg(key()));
     while (nextRow(q))
         result << q.value(0).toString();
     return result;
@@ -19,8 +29,8 @@ QStringList UserStore::names() const {
 
 std::optional<QString> UserStore::firstPasswordHash(const QString& name) const {
     QSqlQuery q = m_db.exec(
-        QStringLiteral(
-            "SELECT User_PassWord FROM TabUser WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
+        QStringLiteral("SELECT User_PassWord FROM TabUser WHERE User_Name = ? ORDER BY %1 LIMIT 1")
+            .arg(key()),
         {name});
     if (!nextRow(q))
         return std::nullopt;
@@ -37,14 +47,15 @@ UserStore::Update UserStore::updateFirst(const QString& oldName, const QString& 
                                          const QString& password) {
     if (isAdministrator(oldName))
         return Update::Administrator;
-    const QVariant rowid = m_db.scalar(
-        QStringLiteral("SELECT rowid FROM TabUser WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
+    const QVariant row = m_db.scalar(
+        QStringLiteral("SELECT %1 FROM TabUser WHERE User_Name = ? ORDER BY %1 LIMIT 1").arg(key()),
         {oldName});
-    if (!rowid.isValid())
+    if (!row.isValid())
         return Update::NoSuchUser;
     m_db.exec(QStringLiteral("UPDATE TabUser SET User_Name = ?, User_PassWord = ?, "
-                             "user_leave = '1' WHERE rowid = ?"),
-              {newName, password::hash(password), rowid});
+                             "user_leave = '1' WHERE %1 = ?")
+                  .arg(key()),
+              {newName, password::hash(password), row});
     return Update::Done;
 }
 
@@ -62,7 +73,8 @@ int UserStore::removeAll(const QString& name) {
 
 UserStore::FieldChoice UserStore::fieldChoice(const QString& name) const {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT User_FieldList, User_Fieldsql FROM TabUser "
-                                           "WHERE User_Name = ? ORDER BY rowid LIMIT 1"),
+                                           "WHERE User_Name = ? ORDER BY %1 LIMIT 1")
+                                .arg(key()),
                             {name});
     if (!nextRow(q))
         return {};
@@ -71,8 +83,8 @@ UserStore::FieldChoice UserStore::fieldChoice(const QString& name) const {
 
 void UserStore::setFieldChoice(const QString& name, const FieldChoice& choice) {
     m_db.exec(QStringLiteral("UPDATE TabUser SET User_FieldList = ?, User_Fieldsql = ? "
-                             "WHERE rowid = (SELECT rowid FROM TabUser WHERE User_Name = ? "
-                             "ORDER BY rowid LIMIT 1)"),
+                             "WHERE %1 = %2")
+                  .arg(key(), tables::tabUser().firstRow(QStringLiteral("User_Name = ?"))),
               {choice.flags, choice.columns, name});
 }
 
