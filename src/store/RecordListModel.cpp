@@ -3,6 +3,7 @@
 #include "common/Prompts.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/NameIndex.h"
 
 #include <QSqlError>
 #include <QTimer>
@@ -40,16 +41,23 @@ RecordListModel::~RecordListModel() = default;
 
 void RecordListModel::open(const RecordQuery& query) {
     const BuiltQuery built = buildQuery(m_table, query);
+    // A search for a part of a name the name index answers alone: the keys come
+    // from the index in table order, without reading a row of the table.
+    QVariantList indexParams;
+    const QString indexKeys = nameindex::keysInTableOrder(m_table, query, indexParams);
     QHash<int, QVector<qint64>> firstChunks;
     qsizetype count = 0;
     if (query.order.isEmpty() && needsFullScan(query.conditions)) {
         // No index serves the condition: rather than a count pass and then a walk
         // of the whole table in table order, one pass over the narrowest index
         // collects the matching keys, and their number is the count.
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN "
-                                               "(SELECT rowid FROM %1 WHERE %2) ORDER BY rowid")
-                                    .arg(m_table.name, built.where),
-                                built.params);
+        QSqlQuery q =
+            indexKeys.isEmpty()
+                ? m_db.exec(QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN "
+                                           "(SELECT rowid FROM %1 WHERE %2) ORDER BY rowid")
+                                .arg(m_table.name, built.where),
+                            built.params)
+                : m_db.exec(indexKeys, indexParams);
         while (q.next()) {
             const int chunkIndex = int(count / ChunkSize);
             if (chunkIndex < MaxCachedChunks)
@@ -66,10 +74,11 @@ void RecordListModel::open(const RecordQuery& query) {
     const bool fewInTableOrder =
         query.order.isEmpty() && !built.where.isEmpty() && count <= FewRows;
     QSqlQuery keys = m_db.prepare(
-        (fewInTableOrder ? QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (SELECT rowid "
-                                          "FROM %1 WHERE %2) ORDER BY rowid")
-                               .arg(m_table.name, built.where)
-                         : built.select(m_table, {QStringLiteral("rowid")})) +
+        (!indexKeys.isEmpty() ? indexKeys
+         : fewInTableOrder    ? QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (SELECT rowid "
+                                                  "FROM %1 WHERE %2) ORDER BY rowid")
+                                 .arg(m_table.name, built.where)
+                           : built.select(m_table, {QStringLiteral("rowid")})) +
         QStringLiteral(" LIMIT ? OFFSET ?"));
     if (m_cellQuery.lastQuery().isEmpty()) {
         // The same for every opening: prepared once for the life of the list.
@@ -89,7 +98,7 @@ void RecordListModel::open(const RecordQuery& query) {
     m_open = true;
     m_count = count;
     m_keyQuery = std::move(keys);
-    m_keyParams = built.params;
+    m_keyParams = indexKeys.isEmpty() ? built.params : indexParams;
     m_chunks = std::move(firstChunks);
     m_chunkOrder = m_chunks.keys();
     std::sort(m_chunkOrder.begin(), m_chunkOrder.end());

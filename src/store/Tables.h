@@ -24,6 +24,8 @@ struct Table {
     QString employeeColumn; // the employee number a row belongs to; empty for none
     QList<Column> columns;  // every column, in creation order
     QStringList listed;     // the columns a list of the whole table shows, in order
+    // A key of several columns; the table is then stored in its order, without rowid.
+    QStringList primaryKey;
 
     // Position in columns of a column (any letter case), or -1.
     int indexOf(const QString& column) const;
@@ -45,6 +47,9 @@ const Table& cultivate();
 const Table& moveTo();
 const Table& workStoy();
 const Table& abdicate();
+// The text-in-name index of the employees: one row per character position of a
+// name (store/NameIndex.h).
+const Table& employeeNameGram();
 
 // The six kinds of history record, in menu order (family, leave, awards and
 // penalties, training, moves, previous employers).
