@@ -17,6 +17,8 @@
 #include <QTest>
 #include <memory>
 
+Q_DECLARE_METATYPE(store::RecordQuery)
+
 using store::Condition;
 using store::Database;
 
@@ -225,6 +227,52 @@ private slots:
         QVERIFY(!storedGrams(t.db()).isEmpty());
         addNamed(t.db(), {"后来"});
         QCOMPARE(storedGrams(t.db()), expectedGrams(t.db()));
+    }
+
+    // With statistics, a query on sex and department walks the department index
+    // (a few rows) instead of the sex index (half the employees). A file without
+    // statistics gets them when it is opened; a session's close keeps them current.
+    void plannerPicksTheSelectiveIndex_data() {
+        QTest::addColumn<store::RecordQuery>("query");
+        QTest::addColumn<QString>("index");
+        using Q = store::RecordQuery;
+        QTest::newRow("sex, department")
+            << Q().where("employee_sex", Condition::Equal, "男")
+                   .where("employee_firstdept", Condition::Equal, "部门7")
+            << "ix_employee_dept";
+        // The name index or the department index, either leaves the sex index.
+        QTest::newRow("sex, department, name")
+            << Q().where("employee_sex", Condition::Equal, "女")
+                   .where("employee_firstdept", Condition::Equal, "部门7")
+                   .where("employee_name", Condition::LikeContains, "7")
+            << "";
+    }
+    void plannerPicksTheSelectiveIndex() {
+        QFETCH(store::RecordQuery, query);
+        QFETCH(QString, index);
+        TestDatabase t;
+        t.db().transaction([&] {
+            for (int i = 0; i < 4000; ++i)
+                t.db().exec("INSERT INTO employee (employee_id, employee_name, employee_sex, "
+                            "employee_firstdept, employee_type) VALUES (?, ?, ?, ?, ?)",
+                            {QString::asprintf("%06d", i), QString("员工%1").arg(i),
+                             i % 2 ? "男" : "女", QString("部门%1").arg(i % 40),
+                             QString("类型%1").arg(i % 30)});
+        });
+        auto plan = [&] {
+            const store::BuiltQuery b = store::buildQuery(store::tables::employee(), query);
+            QSqlQuery q = t.db().exec(
+                "EXPLAIN QUERY PLAN " + b.select(store::tables::employee(), {"rowid"}), b.params);
+            QStringList lines;
+            while (q.next())
+                lines << q.value(3).toString();
+            return lines.join("\n");
+        };
+        QVERIFY2(plan().contains("ix_employee_sex"), qPrintable(plan())); // no statistics yet
+        t.db().reopen();
+        if (!index.isEmpty())
+            QVERIFY2(plan().contains(index), qPrintable(plan()));
+        QVERIFY2(!plan().contains("ix_employee_sex"), qPrintable(plan()));
     }
 };
 

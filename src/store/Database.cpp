@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "common/PasswordHash.h"
+#include "store/PlannerStatistics.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -36,6 +37,8 @@ Database::Database(const QString& path, const QString& connectionName)
 Database::~Database() {
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen() && !m_readOnly)
+            statistics::optimizeBeforeClose(*this);
         if (db.isOpen())
             db.close();
     }
@@ -73,6 +76,7 @@ void Database::connectChecked() {
             // statements.
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             schema::ensureIndexes(*this);
+            statistics::gatherIfMissing(*this);
         }
     } catch (...) {
         db.close();
@@ -90,6 +94,8 @@ std::unique_ptr<Database> Database::openReadOnly(const QString& path) {
 
 void Database::close() {
     QSqlDatabase db = connection();
+    if (db.isOpen() && !m_readOnly)
+        statistics::optimizeBeforeClose(*this);
     if (db.isOpen())
         db.close();
 }

@@ -1,0 +1,30 @@
+#include "store/PlannerStatistics.h"
+
+#include "store/Database.h"
+#include "store/Tables.h"
+
+namespace store::statistics {
+
+void gatherIfMissing(const Database& db) {
+    const bool haveTable = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
+                                                    "type = 'table' AND name = 'sqlite_stat1'"))
+                               .toInt() > 0;
+    if (haveTable && db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE tbl = ? "
+                                              "COLLATE NOCASE"),
+                               {tables::employee().name})
+                             .toInt() > 0)
+        return;
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tables::employee().name))
+             .isValid())
+        return; // nothing to measure yet; PRAGMA optimize does it once there is
+    db.exec(QStringLiteral("ANALYZE"));
+}
+
+void optimizeBeforeClose(const Database& db) {
+    try {
+        db.exec(QStringLiteral("PRAGMA optimize"));
+    } catch (const DbError&) {
+    }
+}
+
+} // namespace store::statistics
