@@ -96,6 +96,7 @@ QSet<QPair<qint64, qint64>> storedGrams(Database& db) {
 class TestStoreSearch : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TestDatabase> m_rows[2];
 
     Database& db() {
         if (!m_db) {
@@ -227,6 +228,58 @@ private slots:
         QVERIFY(!storedGrams(t.db()).isEmpty());
         addNamed(t.db(), {"后来"});
         QCOMPARE(storedGrams(t.db()), expectedGrams(t.db()));
+    }
+
+    // Rows read in any order (the end first, as Ctrl+End does, then jumps back and
+    // forth as a dragged scroll bar does) are the rows of a plain statement at the
+    // same positions: every row, with and without missing rowids, a filter in
+    // table order, and sorts with ties.
+    void farRowsMatchPlainQuery_data() {
+        QTest::addColumn<store::RecordQuery>("query");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<bool>("gaps"); // some rows deleted first
+        using Q = store::RecordQuery;
+        for (bool gaps : {false, true}) {
+            const char* g = gaps ? ", rows deleted" : "";
+            QTest::newRow(qPrintable(QString("all%1").arg(g))) << Q() << "1 ORDER BY rowid" << gaps;
+            QTest::newRow(qPrintable(QString("filter%1").arg(g)))
+                << Q().where("employee_type", Condition::NotEqual, "辞职")
+                << "employee_type IS NOT '辞职' ORDER BY rowid" << gaps;
+            Q bySex;
+            bySex.order = {{"employee_sex", true}, {"employee_birthday", false}};
+            QTest::newRow(qPrintable(QString("sorted with ties%1").arg(g)))
+                << bySex << "1 ORDER BY employee_sex DESC, employee_birthday, rowid" << gaps;
+        }
+    }
+    void farRowsMatchPlainQuery() {
+        QFETCH(store::RecordQuery, query);
+        QFETCH(QString, plain);
+        QFETCH(bool, gaps);
+        std::unique_ptr<TestDatabase>& t = m_rows[gaps];
+        if (!t) { // one database of 20,000 rows for each kind
+            t = std::make_unique<TestDatabase>();
+            t->db().transaction([&] {
+                for (int i = 0; i < 20000; ++i)
+                    t->db().exec("INSERT INTO employee (employee_id, employee_sex, employee_type, "
+                                 "employee_birthday) VALUES (?, ?, ?, ?)",
+                                 {QString::asprintf("%06d", i), i % 3 ? "男" : "女",
+                                  i % 7 ? "正式" : "辞职", QString::asprintf("19%02d", i % 50)});
+                if (gaps)
+                    t->db().exec("DELETE FROM employee WHERE rowid % 1000 = 17 OR rowid < 5 OR "
+                                 "rowid BETWEEN 12000 AND 12100");
+            });
+        }
+        const QStringList expected =
+            ids(t->db().exec("SELECT employee_id FROM employee WHERE " + plain));
+        store::EmployeeListModel m(t->db());
+        m.open(query);
+        QCOMPARE(m.rowCount(), expected.size());
+        const int n = int(expected.size());
+        for (int row : {n - 1, n - 40, n / 2, n / 2 - 8192, 8191, 8192, 0, 16383, 16384, n / 2 + 1,
+                        3 * n / 4, n - 8193}) {
+            QCOMPARE(m.text(row, "employee_id"), expected[row]);
+        }
+        QCOMPARE(listed(m), expected);
     }
 
     // With statistics, a query on sex and department walks the department index

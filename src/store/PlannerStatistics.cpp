@@ -5,7 +5,9 @@
 
 namespace store::statistics {
 
-void gatherIfMissing(const Database& db) {
+namespace {
+
+void gather(const Database& db) {
     const bool haveTable = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
                                                     "type = 'table' AND name = 'sqlite_stat1'"))
                                .toInt() > 0;
@@ -18,6 +20,17 @@ void gatherIfMissing(const Database& db) {
              .isValid())
         return; // nothing to measure yet; PRAGMA optimize does it once there is
     db.exec(QStringLiteral("ANALYZE"));
+}
+
+} // namespace
+
+void gatherIfMissing(const Database& db) {
+    try {
+        gather(db);
+    } catch (const DbError&) {
+        // Without statistics the program works as before; a damaged file is
+        // reported by the reads that meet the damage.
+    }
 }
 
 void optimizeBeforeClose(const Database& db) {

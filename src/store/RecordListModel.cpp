@@ -27,6 +27,15 @@ bool needsFullScan(const QList<Condition>& conditions) {
     return false;
 }
 
+// The same rows in the opposite order, the table-order tie-break included.
+RecordQuery reversed(const RecordQuery& query) {
+    RecordQuery r = query;
+    for (SortKey& k : r.order)
+        k.descending = !k.descending;
+    r.order << SortKey{QStringLiteral("rowid"), true};
+    return r;
+}
+
 } // namespace
 
 RecordListModel::RecordListModel(Database& db, const Table& table, QList<Column> shown,
@@ -80,6 +89,34 @@ void RecordListModel::open(const RecordQuery& query) {
                                  .arg(m_table.name, built.where)
                            : built.select(m_table, {QStringLiteral("rowid")})) +
         QStringLiteral(" LIMIT ? OFFSET ?"));
+    // Far chunks are read without walking the rows before them (see chunk()).
+    KeysByPosition byPosition;
+    if (indexKeys.isEmpty() && !fewInTableOrder) {
+        byPosition.reverse = m_db.prepare(
+            buildQuery(m_table, reversed(query)).select(m_table, {QStringLiteral("rowid")}) +
+            QStringLiteral(" LIMIT ? OFFSET ?"));
+        if (query.order.isEmpty()) {
+            const QString where =
+                built.where.isEmpty() ? QString() : built.where + QStringLiteral(" AND ");
+            byPosition.after = m_db.prepare(
+                QStringLiteral(
+                    "SELECT rowid FROM %1 WHERE %2rowid > ? ORDER BY rowid LIMIT ? OFFSET ?")
+                    .arg(m_table.name, where));
+            byPosition.before = m_db.prepare(
+                QStringLiteral(
+                    "SELECT rowid FROM %1 WHERE %2rowid < ? ORDER BY rowid DESC LIMIT ? OFFSET ?")
+                    .arg(m_table.name, where));
+            if (built.where.isEmpty() && count > 0) {
+                // Every row in table order, and no rowid missing between the first and
+                // the last: the key of a position is the first key plus the position.
+                QSqlQuery ends = m_db.exec(
+                    QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(m_table.name));
+                if (nextRow(ends) &&
+                    ends.value(1).toLongLong() - ends.value(0).toLongLong() + 1 == count)
+                    byPosition.denseFrom = ends.value(0).toLongLong();
+            }
+        }
+    }
     if (m_cellQuery.lastQuery().isEmpty()) {
         // The same for every opening: prepared once for the life of the list.
         QStringList columns{QStringLiteral("rowid")};
@@ -99,6 +136,7 @@ void RecordListModel::open(const RecordQuery& query) {
     m_count = count;
     m_keyQuery = std::move(keys);
     m_keyParams = indexKeys.isEmpty() ? built.params : indexParams;
+    m_keysByPosition = std::move(byPosition);
     m_chunks = std::move(firstChunks);
     m_chunkOrder = m_chunks.keys();
     std::sort(m_chunkOrder.begin(), m_chunkOrder.end());
@@ -115,6 +153,7 @@ void RecordListModel::close() {
     // Every statement of the list goes, so that the connection can close and the next
     // opening prepares them again on it.
     m_keyQuery = QSqlQuery();
+    m_keysByPosition = KeysByPosition();
     m_cellQuery = QSqlQuery();
     m_chunks.clear();
     m_chunkOrder.clear();
@@ -163,19 +202,59 @@ const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
     auto it = m_chunks.find(chunkIndex);
     if (it != m_chunks.end())
         return *it;
+    const qint64 first = qint64(chunkIndex) * ChunkSize;
+    const qint64 size = qMax<qint64>(0, qMin<qint64>(ChunkSize, m_count - first));
     QVector<qint64> keys;
     keys.reserve(ChunkSize);
-    int i = 0;
-    for (const QVariant& p : m_keyParams)
-        m_keyQuery.bindValue(i++, p);
-    m_keyQuery.bindValue(i++, ChunkSize);
-    m_keyQuery.bindValue(i++, qint64(chunkIndex) * ChunkSize);
-    if (!m_keyQuery.exec())
-        throw DbError(Database::errorText(m_keyQuery.lastError()));
-    while (m_keyQuery.next())
-        keys.append(m_keyQuery.value(0).toLongLong());
-    throwIfFailed(m_keyQuery);
-    m_keyQuery.finish();
+    KeysByPosition& by = m_keysByPosition;
+    if (by.denseFrom >= 0) {
+        for (qint64 k = 0; k < size; ++k)
+            keys.append(by.denseFrom + first + k);
+    } else {
+        // Of the ways to the chunk, the one that steps over the fewest rows: from
+        // the first row, from the last (the order reversed), or, in table order,
+        // from the nearest chunk already read on either side.
+        QSqlQuery* q = &m_keyQuery;
+        qint64 skip = first;
+        QVariant from;
+        bool backwards = false;
+        if (by.reverse.isValid() && m_count - first - size < skip) {
+            q = &by.reverse;
+            skip = m_count - first - size;
+            backwards = true;
+        }
+        if (by.after.isValid()) {
+            for (auto c = m_chunks.cbegin(); c != m_chunks.cend(); ++c) {
+                if (c->isEmpty())
+                    continue;
+                const qint64 gap =
+                    c.key() < chunkIndex
+                        ? qint64(chunkIndex - c.key() - 1) * ChunkSize
+                        : qint64(c.key() - chunkIndex - 1) * ChunkSize + (ChunkSize - size);
+                if (gap < skip) {
+                    skip = gap;
+                    backwards = c.key() > chunkIndex;
+                    q = backwards ? &by.before : &by.after;
+                    from = backwards ? c->first() : c->last();
+                }
+            }
+        }
+        int i = 0;
+        for (const QVariant& p : m_keyParams)
+            q->bindValue(i++, p);
+        if (from.isValid())
+            q->bindValue(i++, from);
+        q->bindValue(i++, size);
+        q->bindValue(i++, skip);
+        if (!q->exec())
+            throw DbError(Database::errorText(q->lastError()));
+        while (q->next())
+            keys.append(q->value(0).toLongLong());
+        throwIfFailed(*q);
+        q->finish();
+        if (backwards)
+            std::reverse(keys.begin(), keys.end());
+    }
     if (m_chunks.size() >= MaxCachedChunks)
         m_chunks.remove(m_chunkOrder.takeFirst());
     m_chunkOrder.append(chunkIndex);
