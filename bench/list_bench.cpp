@@ -105,10 +105,13 @@ Timing shellCommand(const QString& command) {
 }
 
 // Five runs of the program's work and five of the reference, interleaved.
+// setup, when given, runs untimed before each run of work.
 void sideBySide(const char* name, const std::function<void()>& work,
-                const std::function<Timing()>& reference) {
+                const std::function<Timing()>& reference, const std::function<void()>& setup = {}) {
     std::vector<double> pw, pc, rw, rc;
     for (int i = 0; i < 5; ++i) {
+        if (setup)
+            setup();
         QElapsedTimer t;
         t.start();
         const double c0 = cpuMs();
@@ -140,23 +143,45 @@ void compareWithShell(store::Database& db, store::EmployeeListModel& model, cons
     model.open(store::filters::all());
     const int n = model.rowCount();
     std::printf("\nside by side with the sqlite3 shell (medians of 5, interleaved)\n");
+    // A jump on a list already open (as Ctrl+End or the scroll bar does): the
+    // reference reads the same 40 rows by their position.
     for (const auto& [name, at] : {std::pair<const char*, int>{"jump to last page", n - 40},
                                    {"jump to the middle", n / 2},
                                    {"jump to 3/4", 3 * n / 4}}) {
         const int row = std::max(0, at);
+        for (const bool sorted : {false, true}) {
+            store::RecordQuery q = store::filters::all();
+            if (sorted)
+                q.order = {{QStringLiteral("employee_name"), false}};
+            const QString label = QString::fromLatin1(name) +
+                                  (sorted ? QStringLiteral(", sorted by name") : QString());
+            sideBySide(
+                qPrintable(label), [&, row] { screen(row); },
+                [&, row, sorted] {
+                    return shellStatements(
+                        path,
+                        QStringLiteral("SELECT %1 FROM employee ORDER BY %2 LIMIT 40 OFFSET %3;")
+                            .arg(cols, sorted ? QStringLiteral("employee_name, rowid")
+                                              : QStringLiteral("rowid"))
+                            .arg(row));
+                },
+                [&, q] { model.open(q); });
+        }
+        // A list with a condition, in table order, with rows missing in between.
+        store::RecordQuery working = store::filters::working();
+        model.open(working);
+        const int w = std::max(0, std::min(row, model.rowCount() - 40));
         sideBySide(
-            name,
-            [&, row] {
-                model.open(store::filters::all());
-                screen(row);
-            },
-            [&, row] {
+            qPrintable(QString::fromLatin1(name) + QStringLiteral(", working employees")),
+            [&, w] { screen(w); },
+            [&, w] {
                 return shellStatements(
-                    path, QStringLiteral("SELECT count(*) FROM employee; SELECT %1 FROM employee "
-                                         "ORDER BY rowid LIMIT 40 OFFSET %2;")
+                    path, QStringLiteral("SELECT %1 FROM employee WHERE employee_type IS NOT "
+                                         "'辞职' ORDER BY rowid LIMIT 40 OFFSET %2;")
                               .arg(cols)
-                              .arg(row));
-            });
+                              .arg(w));
+            },
+            [&, working] { model.open(working); });
     }
     for (const char* text : {"明", "秀英", "王秀英", "英"}) {
         const QString t = QString::fromUtf8(text);

@@ -19,7 +19,10 @@ void gather(const Database& db) {
     if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tables::employee().name))
              .isValid())
         return; // nothing to measure yet; PRAGMA optimize does it once there is
-    db.exec(QStringLiteral("ANALYZE"));
+    // The employee table and its name index, which the lists search; the other
+    // tables get theirs from PRAGMA optimize once a session has searched them.
+    for (const Table* t : {&tables::employee(), &tables::employeeNameGram()})
+        db.exec(QStringLiteral("ANALYZE ") + t->name);
 }
 
 } // namespace

@@ -109,8 +109,11 @@ void RecordListModel::open(const RecordQuery& query) {
             if (built.where.isEmpty() && count > 0) {
                 // Every row in table order, and no rowid missing between the first and
                 // the last: the key of a position is the first key plus the position.
-                QSqlQuery ends = m_db.exec(
-                    QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(m_table.name));
+                // (Two subqueries: min and max together would read the whole table.)
+                QSqlQuery ends =
+                    m_db.exec(QStringLiteral(
+                                  "SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                                  .arg(m_table.name));
                 if (nextRow(ends) &&
                     ends.value(1).toLongLong() - ends.value(0).toLongLong() + 1 == count)
                     byPosition.denseFrom = ends.value(0).toLongLong();
