@@ -212,6 +212,8 @@ private slots:
         QCOMPARE(storedGrams(d).size(), 0);
         addNamed(d, {"again", "再次"});
         QCOMPARE(storedGrams(d), expectedGrams(d));
+        store::deleteEmployeeWithRecords(d, "000001"); // the trigger is back
+        QCOMPARE(storedGrams(d), expectedGrams(d));
     }
 
     // A file made before the index existed gets it, filled, on its first opening

@@ -1,6 +1,7 @@
 #include "store/Initialisation.h"
 
 #include "store/Database.h"
+#include "store/NameIndex.h"
 #include "store/SystemSettings.h"
 #include "store/Tables.h"
 
@@ -15,8 +16,9 @@ void initialiseDatabase(Database& db) {
         settings.endEmployeeId = 0;
         settings.save(db);
 
-        QStringList emptied{tables::employee().name, QStringLiteral("dept"),
-                            QStringLiteral("PrepSet"), QStringLiteral("NewOldSerialNumber")};
+        nameindex::deleteAllEmployees(db);
+        QStringList emptied{QStringLiteral("dept"), QStringLiteral("PrepSet"),
+                            QStringLiteral("NewOldSerialNumber")};
         for (const Table* t : tables::employeeRecordTables())
             emptied << t->name;
         for (const QString& table : emptied)

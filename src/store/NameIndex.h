@@ -27,6 +27,11 @@ namespace nameindex {
 // in a savepoint: a failure leaves the file as it was.
 void ensure(const Database& db);
 
+// Deletes every employee and empties the index with them, as one truncation of
+// each table: the row trigger would otherwise turn the deletion into one of every
+// row from every index. Run it inside the caller's transaction.
+void deleteAllEmployees(const Database& db);
+
 // A condition on rowid through the index, with its values appended to params.
 // exact: it selects exactly the rows where the condition holds; otherwise it
 // selects candidates, and the plain test must follow it. sql is empty when the

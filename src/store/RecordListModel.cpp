@@ -27,13 +27,15 @@ bool needsFullScan(const QList<Condition>& conditions) {
     return false;
 }
 
-// The same rows in the opposite order, the table-order tie-break included.
-RecordQuery reversed(const RecordQuery& query) {
+// The keys of a query's rows in the opposite order, the table-order tie-break
+// included ("rowid DESC" alone: a tie-break after it would cost a sort).
+QString reversedKeys(const Table& table, const RecordQuery& query) {
     RecordQuery r = query;
     for (SortKey& k : r.order)
         k.descending = !k.descending;
-    r.order << SortKey{QStringLiteral("rowid"), true};
-    return r;
+    BuiltQuery b = buildQuery(table, r);
+    b.orderBy += QStringLiteral(" DESC");
+    return b.select(table, {QStringLiteral("rowid")});
 }
 
 } // namespace
@@ -92,9 +94,8 @@ void RecordListModel::open(const RecordQuery& query) {
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
-        byPosition.reverse = m_db.prepare(
-            buildQuery(m_table, reversed(query)).select(m_table, {QStringLiteral("rowid")}) +
-            QStringLiteral(" LIMIT ? OFFSET ?"));
+        byPosition.reverse =
+            m_db.prepare(reversedKeys(m_table, query) + QStringLiteral(" LIMIT ? OFFSET ?"));
         if (query.order.isEmpty()) {
             const QString where =
                 built.where.isEmpty() ? QString() : built.where + QStringLiteral(" AND ");
