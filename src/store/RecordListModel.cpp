@@ -222,12 +222,12 @@ const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
         qint64 skip = first;
         QVariant from;
         bool backwards = false;
-        if (by.reverse.isValid() && m_count - first - size < skip) {
+        if (!by.reverse.lastQuery().isEmpty() && m_count - first - size < skip) {
             q = &by.reverse;
             skip = m_count - first - size;
             backwards = true;
         }
-        if (by.after.isValid()) {
+        if (!by.after.lastQuery().isEmpty()) {
             for (auto c = m_chunks.cbegin(); c != m_chunks.cend(); ++c) {
                 if (c->isEmpty())
                     continue;
