@@ -2,12 +2,26 @@
 // opening every view, searching, filtering and sorting, and reading the first
 // page of rows as the grid would.
 //
-//   list_bench PATH
+//   list_bench PATH [--reference]
+//
+// With --reference it then times the paths that used to be slow side by side with
+// the same work done by the sqlite3 shell (and iconv for the text export), runs
+// interleaved, five of each, medians printed with the ratio. The first line gives
+// the time the opening took (on a file made before the name index, it builds the
+// index and the planner's statistics) and the file's size before and after.
 #include "common/TextRules.h"
+#include "output/ExportGrid.h"
+#include "output/RecordGrid.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeFilters.h"
 #include "store/EmployeeListModel.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -48,16 +62,220 @@ Timing timeIt(const std::function<void()>& work) {
     return {walls[2], cpus[2]};
 }
 
+double childrenCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The statements run by the sqlite3 shell on the file, their results thrown
+// away: the sum of the shell's own timings of them (".timer on"), elapsed and
+// CPU (user + sys).
+Timing shellStatements(const QString& path, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {path});
+    p.write((".output /dev/null\n.timer on\n" + sql + "\n").toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    Timing t;
+    static const QRegularExpression line(
+        QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)"));
+    auto it = line.globalMatch(QString::fromUtf8(p.readAllStandardOutput()));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        t.wall += m.captured(1).toDouble() * 1e3;
+        t.cpu += (m.captured(2).toDouble() + m.captured(3).toDouble()) * 1e3;
+    }
+    return t;
+}
+
+// A shell command line, elapsed and the CPU time of all its processes.
+Timing shellCommand(const QString& command) {
+    const double c0 = childrenCpuMs();
+    QElapsedTimer w;
+    w.start();
+    QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    return {double(w.nsecsElapsed()) / 1e6, childrenCpuMs() - c0};
+}
+
+// Five runs of the program's work and five of the reference, interleaved.
+// setup, when given, runs untimed before each run of work.
+void sideBySide(const char* name, const std::function<void()>& work,
+                const std::function<Timing()>& reference, const std::function<void()>& setup = {}) {
+    std::vector<double> pw, pc, rw, rc;
+    for (int i = 0; i < 5; ++i) {
+        if (setup)
+            setup();
+        QElapsedTimer t;
+        t.start();
+        const double c0 = cpuMs();
+        work();
+        pc.push_back(cpuMs() - c0);
+        pw.push_back(double(t.nsecsElapsed()) / 1e6);
+        const Timing r = reference();
+        rw.push_back(r.wall);
+        rc.push_back(r.cpu);
+    }
+    const double w = median(pw), c = median(pc), refW = median(rw), refC = median(rc);
+    std::printf("%-34s %8.1f ms %8.1f cpu | ref %8.1f ms %8.1f cpu | ratio %5.2f (cpu %5.2f)\n",
+                name, w, c, refW, refC, w / qMax(0.001, refW), c / qMax(0.001, refC));
+    std::fflush(stdout);
+}
+
+// The paths that used to be slow, beside the bare SQL in the sqlite3 shell.
+void compareWithShell(store::Database& db, store::EmployeeListModel& model, const QString& path,
+                      const QString& dept) {
+    QStringList columns;
+    for (const store::Column& c : model.shownColumns())
+        columns << c.name;
+    const QString cols = columns.join(QStringLiteral(", "));
+    auto screen = [&](int first) {
+        for (int r = first; r < std::min(first + 40, model.rowCount()); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                model.text(r, c);
+    };
+    model.open(store::filters::all());
+    const int n = model.rowCount();
+    std::printf("\nside by side with the sqlite3 shell (medians of 5, interleaved)\n");
+    // A jump on a list already open (as Ctrl+End or the scroll bar does): the
+    // reference reads the same 40 rows by their position.
+    for (const auto& [name, at] : {std::pair<const char*, int>{"jump to last page", n - 40},
+                                   {"jump to the middle", n / 2},
+                                   {"jump to 3/4", 3 * n / 4}}) {
+        const int row = std::max(0, at);
+        for (const bool sorted : {false, true}) {
+            store::RecordQuery q = store::filters::all();
+            if (sorted)
+                q.order = {{QStringLiteral("employee_name"), false}};
+            const QString label = QString::fromLatin1(name) +
+                                  (sorted ? QStringLiteral(", sorted by name") : QString());
+            sideBySide(
+                qPrintable(label), [&, row] { screen(row); },
+                [&, row, sorted] {
+                    return shellStatements(
+                        path,
+                        QStringLiteral("SELECT %1 FROM employee ORDER BY %2 LIMIT 40 OFFSET %3;")
+                            .arg(cols, sorted ? QStringLiteral("employee_name, rowid")
+                                              : QStringLiteral("rowid"))
+                            .arg(row));
+                },
+                [&, q] { model.open(q); });
+        }
+        // A list with a condition, in table order, with rows missing in between.
+        store::RecordQuery working = store::filters::working();
+        model.open(working);
+        const int w = std::max(0, std::min(row, model.rowCount() - 40));
+        sideBySide(
+            qPrintable(QString::fromLatin1(name) + QStringLiteral(", working employees")),
+            [&, w] { screen(w); },
+            [&, w] {
+                return shellStatements(
+                    path, QStringLiteral("SELECT %1 FROM employee WHERE employee_type IS NOT "
+                                         "'辞职' ORDER BY rowid LIMIT 40 OFFSET %2;")
+                              .arg(cols)
+                              .arg(w));
+            },
+            [&, working] { model.open(working); });
+    }
+    for (const char* text : {"明", "秀英", "王秀英", "英"}) {
+        const QString t = QString::fromUtf8(text);
+        const QString label = QStringLiteral("name search \"%1\" (%2 rows)").arg(t).arg([&] {
+            model.open(store::filters::byNameContaining(t));
+            return model.rowCount();
+        }());
+        sideBySide(
+            qPrintable(label),
+            [&] {
+                model.open(store::filters::byNameContaining(t));
+                screen(0);
+            },
+            [&] {
+                return shellStatements(
+                    path, QStringLiteral("SELECT count(*) FROM employee WHERE instr(employee_name, "
+                                         "'%1') > 0; SELECT %2 FROM employee WHERE "
+                                         "instr(employee_name, '%1') > 0 ORDER BY rowid LIMIT 40;")
+                              .arg(t, cols));
+            });
+    }
+    for (const char* text : {"明", "秀英"}) {
+        const QString t = QString::fromUtf8(text);
+        store::RecordQuery q = store::filters::bySex(QStringLiteral("男"));
+        q.where(QStringLiteral("employee_firstdept"), store::Condition::Equal, dept);
+        q.where(QStringLiteral("employee_name"), store::Condition::LikeContains, t);
+        model.open(q);
+        const QString label =
+            QStringLiteral("sex+dept+name \"%1\" (%2 rows)").arg(t).arg(model.rowCount());
+        const QString where =
+            QStringLiteral("employee_sex = '男' AND employee_firstdept = '%1' AND employee_name "
+                           "LIKE '%%2%' ESCAPE '\\'")
+                .arg(dept, t);
+        sideBySide(
+            qPrintable(label),
+            [&] {
+                model.open(q);
+                screen(0);
+            },
+            [&] {
+                return shellStatements(
+                    path, QStringLiteral("SELECT count(*) FROM employee WHERE %1; SELECT %2 FROM "
+                                         "employee WHERE %1 ORDER BY rowid LIMIT 40;")
+                              .arg(where, cols));
+            });
+    }
+    QTemporaryDir dir;
+    model.open(store::filters::all());
+    QList<int> all;
+    for (int c = 0; c < model.columnCount(); ++c)
+        all << c;
+    for (const auto& [name, format] :
+         {std::pair<const char*, output::Format>{"text export", output::Format::Text},
+          {"csv export", output::Format::Csv}}) {
+        const QString file = dir.filePath(QStringLiteral("out.") + output::extension(format));
+        sideBySide(
+            name,
+            [&] {
+                output::writeGridFile(
+                    file,
+                    output::gridFromRecordList(model, all, QStringLiteral("DBGridEhEmployee")),
+                    format);
+            },
+            [&] {
+                return shellCommand(
+                    QStringLiteral("sqlite3 -tabs '%1' 'SELECT %2 FROM employee ORDER BY rowid' | "
+                                   "iconv -f utf-8 -t gbk > '%3'")
+                        .arg(path, cols, dir.filePath(QStringLiteral("ref.txt"))));
+            });
+    }
+    (void)db;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: list_bench PATH\n");
+    const bool reference = argc == 3 && std::strcmp(argv[2], "--reference") == 0;
+    if (argc != 2 && !reference) {
+        std::fprintf(stderr, "usage: list_bench PATH [--reference]\n");
         return 2;
     }
     try {
-        auto db = store::Database::open(QString::fromLocal8Bit(argv[1]));
+        const QString path = QString::fromLocal8Bit(argv[1]);
+        const qint64 sizeBefore = QFileInfo(path).size();
+        QElapsedTimer opening;
+        opening.start();
+        const double openCpu0 = cpuMs();
+        auto db = store::Database::open(path);
+        std::printf("%-28s %8.1f ms  %8.1f ms cpu  (file %lld -> %lld bytes, %+.1f %%)\n",
+                    "opening", double(opening.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
+                    static_cast<long long>(sizeBefore),
+                    static_cast<long long>(QFileInfo(path).size()),
+                    100.0 * double(QFileInfo(path).size() - sizeBefore) / double(sizeBefore));
         store::EmployeeListModel model(*db);
         QString firstDept, secondDept, secondParent;
         const QVector<store::Dept> depts = store::DeptStore(*db).all();
@@ -127,6 +345,8 @@ int main(int argc, char** argv) {
         });
         std::printf("%-28s %8.1f ms  %8.1f ms cpu\n", "open and jump to last page", scroll.wall,
                     scroll.cpu);
+        if (reference)
+            compareWithShell(*db, model, path, firstDept);
     } catch (const store::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

@@ -32,6 +32,24 @@ public:
         m_sink.raw('"');
     }
 
+    // The same for a text held as UTF-8; bytes that are not well-formed UTF-8 go
+    // the QString way, as they always did.
+    void cell(QByteArrayView utf8) {
+        if (!m_firstCell)
+            m_sink.raw(m_csv ? ';' : '\t');
+        m_firstCell = false;
+        if (m_csv)
+            m_sink.raw('"');
+        if (!m_sink.utf8(utf8, m_csv)) {
+            QString text = QString::fromUtf8(utf8);
+            if (m_csv)
+                text.replace(QLatin1String("\""), QLatin1String("\"\""));
+            m_sink.text(text);
+        }
+        if (m_csv)
+            m_sink.raw('"');
+    }
+
 private:
     Sink& m_sink;
     bool m_csv;
@@ -44,19 +62,32 @@ bool writeDelimited(Sink& sink, const Grid& grid, Format format, ProgressRun* pr
     DelimitedLine line(sink, format == Format::Csv);
     line.begin(true);
     for (const GridColumn& c : grid.columns)
-        line.cell(c.title);
-    const bool whole = forEachRecord(grid, progress, [&](const QList<Cell>& cells) {
-        line.begin(false);
-        for (const Cell& c : cells)
-            line.cell(c.text);
-        sink.maybeFlush();
-    });
+        line.cell(QStringView(c.title));
+    bool whole = true;
+    if (grid.readRowUtf8) {
+        QList<QByteArrayView> cells(grid.columns.size());
+        for (qsizetype r = 0; r < grid.rowCount && whole; ++r) {
+            grid.readRowUtf8(r, cells);
+            line.begin(false);
+            for (QByteArrayView c : cells)
+                line.cell(c);
+            sink.maybeFlush();
+            whole = !progress || progress->advance(r + 1);
+        }
+    } else {
+        whole = forEachRecord(grid, progress, [&](const QList<Cell>& cells) {
+            line.begin(false);
+            for (const Cell& c : cells)
+                line.cell(QStringView(c.text));
+            sink.maybeFlush();
+        });
+    }
     if (!whole)
         return false;
     for (int f = 0; f < grid.footerLines; ++f) {
         line.begin(false);
         for (qsizetype c = 0; c < grid.columns.size(); ++c)
-            line.cell({});
+            line.cell(QStringView());
     }
     return true;
 }

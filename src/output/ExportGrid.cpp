@@ -1,6 +1,7 @@
 #include "output/ExportGrid.h"
 
 #include "output/GridWriters.h"
+#include "output/Utf8ToGbk.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,14 @@ qsizetype Sink::text(QStringView s) {
     char* end = m_encoder.append(m_buf.data() + old, s);
     m_buf.truncate(end - m_buf.constData());
     return m_buf.size() - old;
+}
+
+bool Sink::utf8(QByteArrayView bytes, bool doubleQuotes) {
+    const qsizetype old = m_buf.size();
+    m_buf.resize(old + 4 * bytes.size() + 16);
+    char* end = appendUtf8AsGbk(m_buf.data() + old, bytes, doubleQuotes);
+    m_buf.truncate(end ? end - m_buf.constData() : old);
+    return end != nullptr;
 }
 
 void Sink::u16(quint16 v) {

@@ -42,6 +42,11 @@ struct Grid {
     // Fills cells (already sized to the column count) with the cells of a record,
     // 0 <= row < rowCount, in the list's current order.
     std::function<void(qsizetype row, QList<Cell>& cells)> readRow;
+    // The same cells' texts as UTF-8 bytes straight from the database (valid until
+    // the next call; a NULL reads empty), for the text and CSV writers, which then
+    // encode them without a QString per cell. Empty when the grid has no such
+    // reading (the writers use readRow).
+    std::function<void(qsizetype row, QList<QByteArrayView>& cells)> readRowUtf8;
     // Footer lines the grid shows; each is written as a row of empty cells.
     int footerLines = 1;
 };

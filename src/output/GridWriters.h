@@ -22,6 +22,10 @@ public:
     void raw(QByteArrayView bytes) { m_buf.append(bytes); }
     // Appends text encoded; returns the number of bytes appended.
     qsizetype text(QStringView s);
+    // Appends text held as UTF-8 (as the database gives it) with the bytes text()
+    // would append for it, every '"' twice with doubleQuotes. False, with nothing
+    // appended, when the bytes are not well-formed UTF-8.
+    bool utf8(QByteArrayView bytes, bool doubleQuotes);
     // Little-endian integers for binary formats.
     void u16(quint16 v);
     void u32(quint32 v);

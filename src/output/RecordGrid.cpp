@@ -31,6 +31,11 @@ Grid gridFromRecordList(const store::RecordListModel& model, const QList<int>& c
             cell.text = cell.null ? QString() : rows->text(int(c));
         }
     };
+    grid.readRowUtf8 = [rows](qsizetype row, QList<QByteArrayView>& cells) {
+        const bool present = rows->moveTo(row);
+        for (qsizetype c = 0; c < cells.size(); ++c)
+            cells[c] = present ? rows->utf8(int(c)) : QByteArrayView();
+    };
     return grid;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/PasswordHash.h"
 #include "common/Prompts.h"
+#include "store/PlannerStatistics.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -51,6 +52,8 @@ Database::Database(const QString& path, const QString& connectionName)
 Database::~Database() {
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen() && !m_readOnly)
+            statistics::optimizeBeforeClose(*this);
         if (db.isOpen())
             db.close();
     }
@@ -89,6 +92,7 @@ void Database::connectChecked() {
             // statements.
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             schema::upgrade(*this);
+            statistics::gatherIfMissing(*this);
         }
     } catch (...) {
         db.close();
@@ -106,6 +110,8 @@ std::unique_ptr<Database> Database::openReadOnly(const QString& path) {
 
 void Database::close() {
     QSqlDatabase db = connection();
+    if (db.isOpen() && !m_readOnly)
+        statistics::optimizeBeforeClose(*this);
     if (db.isOpen())
         db.close();
 }

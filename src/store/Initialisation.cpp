@@ -1,6 +1,7 @@
 #include "store/Initialisation.h"
 
 #include "store/Database.h"
+#include "store/NameIndex.h"
 #include "store/SystemSettings.h"
 #include "store/Tables.h"
 
@@ -15,7 +16,8 @@ void initialiseDatabase(Database& db) {
         settings.endEmployeeId = 0;
         settings.save(db);
 
-        QStringList emptied{tables::employee().name, tables::dept().name, tables::prepSet().name,
+        nameindex::deleteAllEmployees(db);
+        QStringList emptied{tables::dept().name, tables::prepSet().name,
                             tables::newOldSerialNumber().name};
         for (const Table* t : tables::employeeRecordTables())
             emptied << t->name;

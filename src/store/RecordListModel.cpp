@@ -3,6 +3,7 @@
 #include "common/Prompts.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/NameIndex.h"
 
 #include <QSqlError>
 #include <QTimer>
@@ -26,6 +27,17 @@ bool needsFullScan(const QList<Condition>& conditions) {
     return false;
 }
 
+// The keys of a query's rows in the opposite order, the table-order tie-break
+// included (the key descending alone: a tie-break after it would cost a sort).
+QString reversedKeys(const Table& table, const RecordQuery& query) {
+    RecordQuery r = query;
+    for (SortKey& k : r.order)
+        k.descending = !k.descending;
+    BuiltQuery b = buildQuery(table, r);
+    b.orderBy += QStringLiteral(" DESC");
+    return b.select(table, {table.key});
+}
+
 } // namespace
 
 RecordListModel::RecordListModel(Database& db, const Table& table, QList<Column> shown,
@@ -40,16 +52,22 @@ RecordListModel::~RecordListModel() = default;
 
 void RecordListModel::open(const RecordQuery& query) {
     const BuiltQuery built = buildQuery(m_table, query);
+    // A search for a part of a name the name index answers alone: the keys come
+    // from the index in table order, without reading a row of the table.
+    QVariantList indexParams;
+    const QString indexKeys = nameindex::keysInTableOrder(m_table, query, indexParams);
     QHash<int, QVector<qint64>> firstChunks;
     qsizetype count = 0;
     if (query.order.isEmpty() && needsFullScan(query.conditions)) {
         // No index serves the condition: rather than a count pass and then a walk
         // of the whole table in table order, one pass over the narrowest index
         // collects the matching keys, and their number is the count.
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN "
-                                               "(SELECT %3 FROM %1 WHERE %2) ORDER BY %3")
-                                    .arg(m_table.name, built.where, m_table.key),
-                                built.params);
+        QSqlQuery q = indexKeys.isEmpty()
+                          ? m_db.exec(QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN "
+                                                     "(SELECT %3 FROM %1 WHERE %2) ORDER BY %3")
+                                          .arg(m_table.name, built.where, m_table.key),
+                                      built.params)
+                          : m_db.exec(indexKeys, indexParams);
         while (q.next()) {
             const int chunkIndex = int(count / ChunkSize);
             if (chunkIndex < MaxCachedChunks)
@@ -66,11 +84,39 @@ void RecordListModel::open(const RecordQuery& query) {
     const bool fewInTableOrder =
         query.order.isEmpty() && !built.where.isEmpty() && count <= FewRows;
     QSqlQuery keys =
-        m_db.prepare((fewInTableOrder ? QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN (SELECT %3 "
-                                                       "FROM %1 WHERE %2) ORDER BY %3")
-                                            .arg(m_table.name, built.where, m_table.key)
-                                      : built.select(m_table, {m_table.key})) +
+        m_db.prepare((!indexKeys.isEmpty() ? indexKeys
+                      : fewInTableOrder ? QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN (SELECT %3 "
+                                                         "FROM %1 WHERE %2) ORDER BY %3")
+                                              .arg(m_table.name, built.where, m_table.key)
+                                        : built.select(m_table, {m_table.key})) +
                      QStringLiteral(" LIMIT ? OFFSET ?"));
+    // Far chunks are read without walking the rows before them (see chunk()).
+    KeysByPosition byPosition;
+    if (indexKeys.isEmpty() && !fewInTableOrder) {
+        byPosition.reverse =
+            m_db.prepare(reversedKeys(m_table, query) + QStringLiteral(" LIMIT ? OFFSET ?"));
+        if (query.order.isEmpty()) {
+            const QString where =
+                built.where.isEmpty() ? QString() : built.where + QStringLiteral(" AND ");
+            byPosition.after = m_db.prepare(
+                QStringLiteral("SELECT %3 FROM %1 WHERE %2%3 > ? ORDER BY %3 LIMIT ? OFFSET ?")
+                    .arg(m_table.name, where, m_table.key));
+            byPosition.before = m_db.prepare(
+                QStringLiteral("SELECT %3 FROM %1 WHERE %2%3 < ? ORDER BY %3 DESC LIMIT ? OFFSET ?")
+                    .arg(m_table.name, where, m_table.key));
+            if (built.where.isEmpty() && count > 0) {
+                // Every row in table order, and no key missing between the first and
+                // the last: the key of a position is the first key plus the position.
+                // (Two subqueries: min and max together would read the whole table.)
+                QSqlQuery ends = m_db.exec(
+                    QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
+                        .arg(m_table.name, m_table.key));
+                if (nextRow(ends) &&
+                    ends.value(1).toLongLong() - ends.value(0).toLongLong() + 1 == count)
+                    byPosition.denseFrom = ends.value(0).toLongLong();
+            }
+        }
+    }
     if (m_cellQuery.lastQuery().isEmpty()) {
         // The same for every opening: prepared once for the life of the list.
         QStringList columns{m_table.key};
@@ -89,7 +135,8 @@ void RecordListModel::open(const RecordQuery& query) {
     m_open = true;
     m_count = count;
     m_keyQuery = std::move(keys);
-    m_keyParams = built.params;
+    m_keyParams = indexKeys.isEmpty() ? built.params : indexParams;
+    m_keysByPosition = std::move(byPosition);
     m_chunks = std::move(firstChunks);
     m_chunkOrder = m_chunks.keys();
     std::sort(m_chunkOrder.begin(), m_chunkOrder.end());
@@ -106,6 +153,7 @@ void RecordListModel::close() {
     // Every statement of the list goes, so that the connection can close and the next
     // opening prepares them again on it.
     m_keyQuery = QSqlQuery();
+    m_keysByPosition = KeysByPosition();
     m_cellQuery = QSqlQuery();
     m_chunks.clear();
     m_chunkOrder.clear();
@@ -154,19 +202,59 @@ const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
     auto it = m_chunks.find(chunkIndex);
     if (it != m_chunks.end())
         return *it;
+    const qint64 first = qint64(chunkIndex) * ChunkSize;
+    const qint64 size = qMax<qint64>(0, qMin<qint64>(ChunkSize, m_count - first));
     QVector<qint64> keys;
     keys.reserve(ChunkSize);
-    int i = 0;
-    for (const QVariant& p : m_keyParams)
-        m_keyQuery.bindValue(i++, p);
-    m_keyQuery.bindValue(i++, ChunkSize);
-    m_keyQuery.bindValue(i++, qint64(chunkIndex) * ChunkSize);
-    if (!m_keyQuery.exec())
-        throw DbError(Database::errorText(m_keyQuery.lastError()));
-    while (m_keyQuery.next())
-        keys.append(m_keyQuery.value(0).toLongLong());
-    throwIfFailed(m_keyQuery);
-    m_keyQuery.finish();
+    KeysByPosition& by = m_keysByPosition;
+    if (by.denseFrom >= 0) {
+        for (qint64 k = 0; k < size; ++k)
+            keys.append(by.denseFrom + first + k);
+    } else {
+        // Of the ways to the chunk, the one that steps over the fewest rows: from
+        // the first row, from the last (the order reversed), or, in table order,
+        // from the nearest chunk already read on either side.
+        QSqlQuery* q = &m_keyQuery;
+        qint64 skip = first;
+        QVariant from;
+        bool backwards = false;
+        if (!by.reverse.lastQuery().isEmpty() && m_count - first - size < skip) {
+            q = &by.reverse;
+            skip = m_count - first - size;
+            backwards = true;
+        }
+        if (!by.after.lastQuery().isEmpty()) {
+            for (auto c = m_chunks.cbegin(); c != m_chunks.cend(); ++c) {
+                if (c->isEmpty())
+                    continue;
+                const qint64 gap =
+                    c.key() < chunkIndex
+                        ? qint64(chunkIndex - c.key() - 1) * ChunkSize
+                        : qint64(c.key() - chunkIndex - 1) * ChunkSize + (ChunkSize - size);
+                if (gap < skip) {
+                    skip = gap;
+                    backwards = c.key() > chunkIndex;
+                    q = backwards ? &by.before : &by.after;
+                    from = backwards ? c->first() : c->last();
+                }
+            }
+        }
+        int i = 0;
+        for (const QVariant& p : m_keyParams)
+            q->bindValue(i++, p);
+        if (from.isValid())
+            q->bindValue(i++, from);
+        q->bindValue(i++, size);
+        q->bindValue(i++, skip);
+        if (!q->exec())
+            throw DbError(Database::errorText(q->lastError()));
+        while (q->next())
+            keys.append(q->value(0).toLongLong());
+        throwIfFailed(*q);
+        q->finish();
+        if (backwards)
+            std::reverse(keys.begin(), keys.end());
+    }
     if (m_chunks.size() >= MaxCachedChunks)
         m_chunks.remove(m_chunkOrder.takeFirst());
     m_chunkOrder.append(chunkIndex);

@@ -88,7 +88,15 @@ private:
     RecordQuery m_query;
     bool m_open = false;
     qsizetype m_count = 0;
-    mutable QSqlQuery m_keyQuery;  // the keys of one chunk, prepared once per opening
+    // Other ways to the keys of a far chunk, prepared once per opening.
+    struct KeysByPosition {
+        QSqlQuery reverse;     // the query in the opposite order, LIMIT and OFFSET
+        QSqlQuery after;       // in table order: after a key, LIMIT and OFFSET
+        QSqlQuery before;      // in table order: before a key, backwards
+        qint64 denseFrom = -1; // every row in table order with no key missing: the first
+    };
+    mutable QSqlQuery m_keyQuery; // the keys of one chunk, prepared once per opening
+    mutable KeysByPosition m_keysByPosition;
     QVariantList m_keyParams;      // the query's values, bound before LIMIT and OFFSET
     mutable QSqlQuery m_cellQuery; // the cells of one page by key, prepared once
     mutable QHash<int, QVector<qint64>> m_chunks;

@@ -1,6 +1,7 @@
 #include "store/RecordQuery.h"
 
 #include "store/DbError.h"
+#include "store/NameIndex.h"
 #include "store/Tables.h"
 
 #include <QStringList>
@@ -33,6 +34,20 @@ QString prefixUpperBound(const QString& prefix) {
     return upper;
 }
 
+// A text contained in a column, tested on the column's value itself.
+QString plainCondition(const QString& col, const Condition& c, QVariantList& params) {
+    if (c.op == Condition::Contains) {
+        params << c.value;
+        return QStringLiteral("instr(%1, ?) > 0").arg(col);
+    }
+    QString pattern = c.value.toString();
+    pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    params << QLatin1Char('%') + pattern + QLatin1Char('%');
+    return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+}
+
 QString condition(const Table& table, const Condition& c, QVariantList& params) {
     if (c.op == Condition::AnyOf) {
         QStringList parts;
@@ -43,6 +58,17 @@ QString condition(const Table& table, const Condition& c, QVariantList& params) 
                    : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     const QString col = checkedColumn(table, c.column);
+    if (c.op == Condition::Contains || c.op == Condition::LikeContains) {
+        QVariantList indexParams;
+        const nameindex::Lookup index = nameindex::lookup(table, c, indexParams);
+        if (!index.sql.isEmpty()) {
+            params << indexParams;
+            if (index.exact)
+                return index.sql;
+            return QLatin1Char('(') + index.sql + QStringLiteral(" AND ") +
+                   plainCondition(col, c, params) + QLatin1Char(')');
+        }
+    }
     switch (c.op) {
     case Condition::Equal:
         params << c.value;
@@ -51,16 +77,8 @@ QString condition(const Table& table, const Condition& c, QVariantList& params) 
         params << c.value;
         return col + QStringLiteral(" IS NOT ?");
     case Condition::Contains:
-        params << c.value;
-        return QStringLiteral("instr(%1, ?) > 0").arg(col);
-    case Condition::LikeContains: {
-        QString pattern = c.value.toString();
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-            .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-        params << QLatin1Char('%') + pattern + QLatin1Char('%');
-        return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
-    }
+    case Condition::LikeContains:
+        return plainCondition(col, c, params);
     case Condition::MonthDayBetween: {
         const QStringList ends = c.value.toStringList();
         if (ends.size() != 2)

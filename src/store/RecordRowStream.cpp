@@ -101,3 +101,12 @@ QString RecordRowStream::text(int column) const {
 }
 
 } // namespace store
+
+namespace store {
+
+QByteArrayView RecordRowStream::utf8(int column) const {
+    const auto data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
+}
+
+} // namespace store

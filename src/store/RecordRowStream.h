@@ -2,6 +2,7 @@
 
 #include "store/RecordQuery.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,8 @@ public:
     // A column of the current row, by its position in columns.
     bool isNull(int column) const;
     QString text(int column) const;
+    // The same as the database holds it, UTF-8, valid until the next move.
+    QByteArrayView utf8(int column) const;
 
 private:
     Database& m_db;

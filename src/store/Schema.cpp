@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "store/Database.h"
+#include "store/NameIndex.h"
 #include "store/Tables.h"
 
 #include <QSet>
@@ -60,6 +61,7 @@ void ensureIndexes(const Database& db) {
     for (const Table* t : tables::employeeRecordTables())
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_emp ON %1 (%2)")
                     .arg(t->name.toLower(), t->employeeColumn));
+    nameindex::ensure(db);
 }
 
 namespace {

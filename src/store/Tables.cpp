@@ -30,7 +30,11 @@ QString Table::createStatement() const {
     QStringList parts;
     for (const Column& c : columns)
         parts << c.name + QLatin1Char(' ') + c.decl;
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(name, parts.join(QStringLiteral(", ")));
+    if (!primaryKey.isEmpty())
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(primaryKey.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)%3")
+        .arg(name, parts.join(QStringLiteral(", ")),
+             primaryKey.isEmpty() ? QString() : QStringLiteral(" WITHOUT ROWID"));
 }
 
 QString Table::firstRow(const QString& where) const {
@@ -228,6 +232,20 @@ const Table& workStoy() {
 const Table& abdicate() {
     static const Table t = history(QStringLiteral("Abdicate"), QStringLiteral("Abdicate_"),
                                    QStringLiteral("ID"), {text("Date"), text("Explain")}, {});
+    return t;
+}
+
+const Table& employeeNameGram() {
+    static const Table t = [] {
+        Table g;
+        g.name = QStringLiteral("employee_name_gram");
+        // gram: a character of a name and the one after it (store/NameIndex.cpp);
+        // emp: the employee's rowid.
+        g.columns << Column{QStringLiteral("gram"), QStringLiteral("INTEGER NOT NULL"), {}, 0}
+                  << Column{QStringLiteral("emp"), QStringLiteral("INTEGER NOT NULL"), {}, 0};
+        g.primaryKey = QStringList{QStringLiteral("gram"), QStringLiteral("emp")};
+        return g;
+    }();
     return t;
 }
 

@@ -32,6 +32,8 @@ struct Table {
     // True for a table that database files made before it lack: opening such a
     // file for writing creates it (schema::upgrade) instead of refusing the file.
     bool addedLater = false;
+    // A key of several columns; the table is then stored in its order, without rowid.
+    QStringList primaryKey;
 
     // Position in columns of a column (any letter case), or -1.
     int indexOf(const QString& column) const;
@@ -71,6 +73,9 @@ const Table& workStoy();
 const Table& abdicate();
 const Table& tabUser();            // the users and their export field choice
 const Table& newOldSerialNumber(); // the last renumbering's old and new numbers
+// The text-in-name index of the employees: one row per character position of a
+// name (store/NameIndex.h).
+const Table& employeeNameGram();
 
 // The six kinds of history record, in menu order (family, leave, awards and
 // penalties, training, moves, previous employers).

@@ -1,0 +1,206 @@
+#include "store/NameIndex.h"
+
+#include "store/Database.h"
+#include "store/RecordQuery.h"
+#include "store/Tables.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace store::nameindex {
+
+namespace {
+
+// A gram is the code point at a position shifted past 21 bits, plus the next
+// code point + 1, or 0 at the end of the name: every code point fits in 21 bits.
+constexpr int kShift = 21;
+constexpr qint64 kNextMask = (qint64(1) << kShift) - 1;
+
+qint64 gram(char32_t at, char32_t next) {
+    return (qint64(at) << kShift) | (qint64(next) + 1);
+}
+
+// The same in SQL, for position key + 1 (key from json_each below) of name.
+QString gramSql(const QString& name) {
+    return QStringLiteral("(unicode(substr(%1, key + 1, 1)) << 21) + "
+                          "coalesce(unicode(substr(%1, key + 2, 1)) + 1, 0)")
+        .arg(name);
+}
+
+// One row per character of name, key 0 to length - 1: json_each over an array of
+// that many zeros ("[0,0,0]" for three characters). SQLite allows no WITH in a
+// trigger, so the positions cannot come from a recursive query.
+QString positionsSql(const QString& name) {
+    return QStringLiteral(
+               "json_each('[' || substr(replace(hex(zeroblob(length(%1))), '00', ',0'), 2) || ']')")
+        .arg(name);
+}
+
+QString insertSql(const QString& row) {
+    return QStringLiteral("INSERT OR IGNORE INTO %1 (gram, emp) SELECT %2, %3.rowid FROM %4")
+        .arg(tables::employeeNameGram().name, gramSql(row + QStringLiteral(".employee_name")), row,
+             positionsSql(row + QStringLiteral(".employee_name")));
+}
+
+QString deleteSql(const QString& row) {
+    return QStringLiteral("DELETE FROM %1 WHERE emp = %2.rowid AND gram IN (SELECT %3 FROM %4)")
+        .arg(tables::employeeNameGram().name, row, gramSql(row + QStringLiteral(".employee_name")),
+             positionsSql(row + QStringLiteral(".employee_name")));
+}
+
+QStringList triggerStatements() {
+    const QString employee = tables::employee().name;
+    const QString g = tables::employeeNameGram().name;
+    return {
+        QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 BEGIN %3; END")
+            .arg(g, employee, insertSql(QStringLiteral("new"))),
+        QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 BEGIN %3; END")
+            .arg(g, employee, deleteSql(QStringLiteral("old"))),
+        QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON %2 WHEN old.employee_name IS "
+                       "NOT new.employee_name OR old.rowid <> new.rowid BEGIN %3; %4; END")
+            .arg(g, employee, deleteSql(QStringLiteral("old")), insertSql(QStringLiteral("new"))),
+    };
+}
+
+bool isIndexedColumn(const Table& table, const QString& column) {
+    const Table& employee = tables::employee();
+    return table.name.compare(employee.name, Qt::CaseInsensitive) == 0 &&
+           column.compare(QLatin1String("employee_name"), Qt::CaseInsensitive) == 0;
+}
+
+// The code points of the searched text, each with the characters that match it
+// (both letter cases of an ASCII letter under LIKE); empty when the index cannot
+// serve the condition.
+QList<QList<char32_t>> searchedCharacters(const Table& table, const Condition& c) {
+    if ((c.op != Condition::Contains && c.op != Condition::LikeContains) ||
+        !isIndexedColumn(table, c.column))
+        return {};
+    QList<QList<char32_t>> result;
+    for (const char32_t cp : c.value.toString().toUcs4()) {
+        // SQLite reads NUL, surrogates and U+FFFE/U+FFFF in stored text as U+FFFD
+        // (or stops at NUL): such texts keep the plain test.
+        if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp >= 0xFFFD)
+            return {};
+        QList<char32_t> alternatives{cp};
+        if (c.op == Condition::LikeContains) {
+            if (cp >= 'a' && cp <= 'z')
+                alternatives << cp - 'a' + 'A';
+            else if (cp >= 'A' && cp <= 'Z')
+                alternatives << cp - 'A' + 'a';
+        }
+        result << alternatives;
+    }
+    return result;
+}
+
+// The gram test that a name holding the text at a position passes: for one
+// character, any gram beginning with it; for a pair, the pair's grams.
+QString gramTest(const QList<QList<char32_t>>& chars, qsizetype at, QVariantList& params,
+                 bool* single) {
+    QStringList parts;
+    if (chars.size() == 1) {
+        for (char32_t cp : chars[0]) {
+            parts << QStringLiteral("gram BETWEEN ? AND ?");
+            params << (qint64(cp) << kShift) << ((qint64(cp) << kShift) | kNextMask);
+        }
+        *single = false;
+        return parts.size() == 1
+                   ? parts[0]
+                   : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    for (char32_t a : chars[at])
+        for (char32_t b : chars[at + 1]) {
+            parts << QStringLiteral("?");
+            params << gram(a, b);
+        }
+    *single = parts.size() == 1;
+    return parts.size() == 1 ? QStringLiteral("gram = ?")
+                             : QStringLiteral("gram IN (%1)").arg(parts.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+void ensure(const Database& db) {
+    const Table& g = tables::employeeNameGram();
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                 "name = ? COLLATE NOCASE"),
+                  {g.name})
+            .toInt() > 0)
+        return;
+    db.exec(QStringLiteral("SAVEPOINT name_index"));
+    try {
+        db.exec(g.createStatement());
+        // Sorted, so that the table is written in its own order in one pass.
+        db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT %2, e.rowid FROM %3 "
+                               "AS e, %4 ORDER BY 1, 2")
+                    .arg(g.name, gramSql(QStringLiteral("e.employee_name")),
+                         tables::employee().name, positionsSql(QStringLiteral("e.employee_name"))));
+        for (const QString& sql : triggerStatements())
+            db.exec(sql);
+        db.exec(QStringLiteral("RELEASE name_index"));
+    } catch (...) {
+        try {
+            db.exec(QStringLiteral("ROLLBACK TO name_index"));
+            db.exec(QStringLiteral("RELEASE name_index"));
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+}
+
+void deleteAllEmployees(const Database& db) {
+    const QString g = tables::employeeNameGram().name;
+    const QString dropped = g + QStringLiteral("_delete");
+    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + dropped);
+    db.exec(QStringLiteral("DELETE FROM ") + tables::employee().name);
+    db.exec(QStringLiteral("DELETE FROM ") + g);
+    for (const QString& sql : triggerStatements())
+        if (sql.contains(QStringLiteral(" TRIGGER ") + dropped + QLatin1Char(' ')))
+            db.exec(sql);
+}
+
+Lookup lookup(const Table& table, const Condition& c, QVariantList& params) {
+    const QList<QList<char32_t>> chars = searchedCharacters(table, c);
+    if (chars.isEmpty())
+        return {};
+    const QString g = tables::employeeNameGram().name;
+    bool single = false;
+    if (chars.size() <= 2)
+        return {QStringLiteral("%3 IN (SELECT emp FROM %1 WHERE %2)")
+                    .arg(g, gramTest(chars, 0, params, &single), table.key),
+                true};
+    // Every pair must be there; the name itself then says whether they follow
+    // one another.
+    QStringList selects;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i + 1 < chars.size(); ++i) {
+        QVariantList pairParams;
+        const QString test = gramTest(chars, i, pairParams, &single);
+        QString key;
+        for (const QVariant& v : pairParams)
+            key += QString::number(v.toLongLong()) + QLatin1Char(' ');
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        selects << QStringLiteral("SELECT emp FROM %1 WHERE %2").arg(g, test);
+        params << pairParams;
+    }
+    return {
+        QStringLiteral("%2 IN (%1)").arg(selects.join(QStringLiteral(" INTERSECT ")), table.key),
+        false};
+}
+
+QString keysInTableOrder(const Table& table, const RecordQuery& query, QVariantList& params) {
+    if (!query.order.isEmpty() || query.conditions.size() != 1)
+        return {};
+    const QList<QList<char32_t>> chars = searchedCharacters(table, query.conditions[0]);
+    if (chars.isEmpty() || chars.size() > 2)
+        return {};
+    bool single = false;
+    const QString test = gramTest(chars, 0, params, &single);
+    return QStringLiteral("SELECT %1emp FROM %2 WHERE %3 ORDER BY emp")
+        .arg(single ? QString() : QStringLiteral("DISTINCT "), tables::employeeNameGram().name,
+             test);
+}
+
+} // namespace store::nameindex

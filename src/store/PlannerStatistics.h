@@ -1,0 +1,25 @@
+#pragma once
+
+namespace store {
+
+class Database;
+
+// SQLite's statistics about the tables and indexes (sqlite_stat1), from which
+// its planner picks the index of a query with several conditions (the
+// department index rather than the sex index, which holds half the employees).
+// Kept current as SQLite recommends: gathered once for a file that has none,
+// and "PRAGMA optimize" before the connection closes, which analyses again only
+// the tables this session searched whose statistics are missing or far from
+// their size (a no-op on most days).
+namespace statistics {
+
+// On opening for writing: gathers the statistics of a file with employees but
+// none for them (a file made before the program kept them). Once per file.
+void gatherIfMissing(const Database& db);
+
+// Before closing a connection opened for writing; failures are ignored (the
+// statistics only steer the planner).
+void optimizeBeforeClose(const Database& db);
+
+} // namespace statistics
+} // namespace store
