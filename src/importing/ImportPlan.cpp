@@ -176,6 +176,14 @@ ColumnMapping matchColumns(const QStringList& titles) {
     return mapping;
 }
 
+QString sheetProblem(const Sheet& sheet) {
+    if (sheet.rows.isEmpty())
+        return QStringLiteral("工作表“%1”是空的，没有可导入的职工。").arg(sheet.name);
+    if (sheet.rows.size() == 1)
+        return QStringLiteral("工作表“%1”只有标题行，没有可导入的职工。").arg(sheet.name);
+    return {};
+}
+
 QStringList fieldCaptions() {
     QStringList captions;
     for (const store::EmployeeField& f : store::employeeFields())

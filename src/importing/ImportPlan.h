@@ -27,6 +27,9 @@ using ColumnMapping = QList<int>;
 // field is matched by its first column only.
 ColumnMapping matchColumns(const QStringList& titles);
 
+// Why a sheet gives nothing to import ("工作表“…”是空的。", only titles), or empty.
+QString sheetProblem(const Sheet& sheet);
+
 // The caption of each employee field, as the mapping offers it.
 QStringList fieldCaptions();
 

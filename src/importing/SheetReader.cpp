@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <ixion/address.hpp>
 #include <ixion/formula_result.hpp>
 #include <ixion/model_context.hpp>
+#include <map>
+#include <memory>
 #include <orcus/csv_parser.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
@@ -44,7 +47,7 @@ QString tooManyRows(qint64 rows) {
 QString numberText(double v) {
     if (!std::isfinite(v))
         return {};
-    if (v == std::floor(v) && std::fabs(v) < 1e15)
+    if (v == std::floor(v) && std::fabs(v) < 9e15) // whole numbers a double holds exactly
         return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
 }
@@ -109,8 +112,131 @@ QString dayText(const ss::document& doc, double serial) {
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : numberText(serial);
 }
 
+// Cells an OpenDocument file types as dates reach the document as plain day
+// numbers, without a date format. These wrappers around the document's own
+// import interfaces note which cells were given as dates, so that they read as
+// dates too.
+using DateCells = QSet<qint64>;
+
+qint64 cellKey(ss::row_t row, ss::col_t col) {
+    return qint64(row) * 16384 + col;
+}
+
+class DateNotingSheet : public ss::iface::import_sheet {
+public:
+    DateNotingSheet(ss::iface::import_sheet* sheet, DateCells* dates) : m(sheet), m_dates(dates) {}
+    ss::iface::import_sheet* inner() const { return m; }
+
+    ss::iface::import_sheet_view* get_sheet_view() override { return m->get_sheet_view(); }
+    ss::iface::import_sheet_properties* get_sheet_properties() override {
+        return m->get_sheet_properties();
+    }
+    ss::iface::import_data_table* get_data_table() override { return m->get_data_table(); }
+    ss::iface::import_auto_filter* get_auto_filter() override { return m->get_auto_filter(); }
+    ss::iface::import_table* get_table() override { return m->get_table(); }
+    ss::iface::import_conditional_format* get_conditional_format() override {
+        return m->get_conditional_format();
+    }
+    ss::iface::import_named_expression* get_named_expression() override {
+        return m->get_named_expression();
+    }
+    ss::iface::import_array_formula* get_array_formula() override { return m->get_array_formula(); }
+    ss::iface::import_formula* get_formula() override { return m->get_formula(); }
+    void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override {
+        m->set_auto(row, col, s);
+    }
+    void set_string(ss::row_t row, ss::col_t col, ss::string_id_t sindex) override {
+        m->set_string(row, col, sindex);
+    }
+    void set_value(ss::row_t row, ss::col_t col, double value) override {
+        m->set_value(row, col, value);
+    }
+    void set_bool(ss::row_t row, ss::col_t col, bool value) override {
+        m->set_bool(row, col, value);
+    }
+    void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour,
+                       int minute, double second) override {
+        m_dates->insert(cellKey(row, col));
+        m->set_date_time(row, col, year, month, day, hour, minute, second);
+    }
+    void set_format(ss::row_t row, ss::col_t col, size_t xf_index) override {
+        m->set_format(row, col, xf_index);
+    }
+    void set_format(ss::row_t row_start, ss::col_t col_start, ss::row_t row_end, ss::col_t col_end,
+                    size_t xf_index) override {
+        m->set_format(row_start, col_start, row_end, col_end, xf_index);
+    }
+    void fill_down_cells(ss::row_t src_row, ss::col_t src_col, ss::row_t range_size) override {
+        if (m_dates->contains(cellKey(src_row, src_col)))
+            for (ss::row_t r = 1; r <= range_size; ++r)
+                m_dates->insert(cellKey(src_row + r, src_col));
+        m->fill_down_cells(src_row, src_col, range_size);
+    }
+    ss::range_size_t get_sheet_size() const override { return m->get_sheet_size(); }
+
+private:
+    ss::iface::import_sheet* m;
+    DateCells* m_dates;
+};
+
+class DateNotingFactory : public ss::iface::import_factory {
+public:
+    explicit DateNotingFactory(ss::import_factory& factory) : m(factory) {}
+    // The date cells of each sheet, by sheet index.
+    std::map<ss::sheet_t, DateCells> dates;
+
+    ss::iface::import_global_settings* get_global_settings() override {
+        return m.get_global_settings();
+    }
+    ss::iface::import_shared_strings* get_shared_strings() override {
+        return m.get_shared_strings();
+    }
+    ss::iface::import_named_expression* get_named_expression() override {
+        return m.get_named_expression();
+    }
+    ss::iface::import_styles* get_styles() override { return m.get_styles(); }
+    ss::iface::import_reference_resolver*
+    get_reference_resolver(ss::formula_ref_context_t cxt) override {
+        return m.get_reference_resolver(cxt);
+    }
+    ss::iface::import_pivot_cache_definition*
+    create_pivot_cache_definition(ss::pivot_cache_id_t cache_id) override {
+        return m.create_pivot_cache_definition(cache_id);
+    }
+    ss::iface::import_pivot_cache_records*
+    create_pivot_cache_records(ss::pivot_cache_id_t cache_id) override {
+        return m.create_pivot_cache_records(cache_id);
+    }
+    ss::iface::import_sheet* append_sheet(ss::sheet_t index, std::string_view name) override {
+        return wrap(index, m.append_sheet(index, name));
+    }
+    ss::iface::import_sheet* get_sheet(std::string_view name) override {
+        return find(m.get_sheet(name));
+    }
+    ss::iface::import_sheet* get_sheet(ss::sheet_t index) override {
+        return find(m.get_sheet(index));
+    }
+    void finalize() override { m.finalize(); }
+
+private:
+    ss::iface::import_sheet* wrap(ss::sheet_t index, ss::iface::import_sheet* sheet) {
+        if (!sheet)
+            return nullptr;
+        m_sheets.push_back(std::make_unique<DateNotingSheet>(sheet, &dates[index]));
+        return m_sheets.back().get();
+    }
+    ss::iface::import_sheet* find(ss::iface::import_sheet* sheet) {
+        for (const auto& s : m_sheets)
+            if (s->inner() == sheet)
+                return s.get();
+        return sheet;
+    }
+    ss::import_factory& m;
+    std::vector<std::unique_ptr<DateNotingSheet>> m_sheets;
+};
+
 // Copies the cells of every sheet out of the loaded document.
-Workbook sheetsOf(const ss::document& doc) {
+Workbook sheetsOf(const ss::document& doc, const std::map<ss::sheet_t, DateCells>& dateCells) {
     const ixion::model_context& cx = doc.get_model_context();
     const std::vector<bool> dates = dateFormats(doc.get_styles());
     // Texts that repeat (departments, sexes) share one copy.
@@ -118,6 +244,9 @@ Workbook sheetsOf(const ss::document& doc) {
     Workbook book;
     for (ss::sheet_t s = 0; s < ss::sheet_t(doc.get_sheet_count()); ++s) {
         const ss::sheet* sheet = doc.get_sheet(s);
+        static const DateCells none;
+        const auto given = dateCells.find(s);
+        const DateCells& typedDates = given == dateCells.end() ? none : given->second;
         Sheet out;
         out.name = QString::fromUtf8(doc.get_sheet_name(s));
         const ixion::abs_range_t range = sheet->get_data_range();
@@ -159,7 +288,9 @@ Workbook sheetsOf(const ss::document& doc) {
                 case ixion::celltype_t::numeric: {
                     const double v = cx.get_numeric_value(at);
                     const std::size_t xf = sheet->get_cell_format(r, c);
-                    text = xf < dates.size() && dates[xf] ? dayText(doc, v) : numberText(v);
+                    text = (xf < dates.size() && dates[xf]) || typedDates.contains(cellKey(r, c))
+                               ? dayText(doc, v)
+                               : numberText(v);
                     break;
                 }
                 case ixion::celltype_t::boolean:
@@ -238,18 +369,21 @@ QString notSpreadsheet(const QString& path, const QString& kind, const char* why
     return text;
 }
 
-template <class Filter> Workbook readWithOrcus(const QString& path, const QString& kind) {
+// Reads the file at readable; messages name the user's file, path.
+template <class Filter>
+Workbook readWithOrcus(const QString& readable, const QString& path, const QString& kind) {
     ss::document doc{ss::range_size_t{1048576, 16384}};
     ss::import_factory factory{doc};
     // The values the file keeps are what the user saw; nothing is recalculated.
     factory.set_recalc_formula_cells(false);
+    DateNotingFactory noting(factory);
     try {
-        Filter filter(&factory);
-        filter.read_file(QFile::encodeName(path).toStdString());
+        Filter filter(&noting);
+        filter.read_file(QFile::encodeName(readable).toStdString());
     } catch (const std::exception& e) {
         throw ReadError(notSpreadsheet(path, kind, e.what()));
     }
-    return sheetsOf(doc);
+    return sheetsOf(doc, noting.dates);
 }
 
 Workbook readXlsx(const QString& path) {
@@ -265,7 +399,7 @@ Workbook readXlsx(const QString& path) {
             throw ReadError(QStringLiteral("无法创建临时文件夹"));
         readable = correctedCopy(path, check, dir);
     }
-    Workbook book = readWithOrcus<orcus::orcus_xlsx>(readable, kind);
+    Workbook book = readWithOrcus<orcus::orcus_xlsx>(readable, path, kind);
     // A sheet part with rows of which nothing was read would pass for an empty
     // sheet; say so instead.
     if (check.rows > 0) {
@@ -289,7 +423,7 @@ Workbook readOds(const QString& path) {
         throw ReadError(QStringLiteral("文件“%1”设有打开密码，无法读取。"
                                        "请在表格程序中取消密码并另存后，再导入。")
                             .arg(shown(path)));
-    return readWithOrcus<orcus::orcus_ods>(path, kind);
+    return readWithOrcus<orcus::orcus_ods>(path, path, kind);
 }
 
 // --- CSV ---
@@ -315,7 +449,7 @@ struct CsvRows {
 
 bool validUtf8(QByteArrayView bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(bytes);
+    const QString text = utf8.decode(bytes); // decodes only when converted
     return !utf8.hasError();
 }
 
@@ -449,7 +583,7 @@ Workbook readWorkbook(const QString& path) {
         return readXlsx(path);
     if (suffix == QLatin1String("ods"))
         return readOds(path);
-    if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt"))
+    if (suffix == QLatin1String("csv"))
         return readCsv(path);
     if (suffix == QLatin1String("xls"))
         refuseOldOrLocked(path);

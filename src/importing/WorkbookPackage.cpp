@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -35,7 +36,7 @@ bool isRels(const QString& name) {
 ZipReader::ZipReader(const QString& path) : m_path(path) {
     m_zip = unzOpen64(QFile::encodeName(path).constData());
     if (!m_zip)
-        throw ReadError(kNotSpreadsheet.arg(QDir::toNativeSeparators(path)));
+        throw ReadError(kNotSpreadsheet.arg(QFileInfo(path).fileName()));
 }
 
 ZipReader::~ZipReader() {
@@ -50,7 +51,7 @@ QStringList ZipReader::names() {
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) !=
             UNZ_OK)
-            throw ReadError(kNotSpreadsheet.arg(QDir::toNativeSeparators(m_path)));
+            throw ReadError(kNotSpreadsheet.arg(QFileInfo(m_path).fileName()));
         names << QString::fromUtf8(name);
     }
     return names;
@@ -61,9 +62,7 @@ bool ZipReader::has(const QString& name) {
 }
 
 QByteArray ZipReader::read(const QString& name) {
-    const auto fail = [&] {
-        return ReadError(kNotSpreadsheet.arg(QDir::toNativeSeparators(m_path)));
-    };
+    const auto fail = [&] { return ReadError(kNotSpreadsheet.arg(QFileInfo(m_path).fileName())); };
     if (unzLocateFile(m_zip, name.toUtf8().constData(), 1) != UNZ_OK)
         throw fail();
     unz_file_info64 info;
@@ -97,14 +96,53 @@ QString sourceFolder(const QString& relsName) {
     return folder;
 }
 
+// The prefix of the element the reader is on, with its colon ("x:"), or "".
+QString prefixOf(const QXmlStreamReader& in) {
+    return in.prefix().isEmpty() ? QString() : in.prefix().toString() + QLatin1Char(':');
+}
+
+// The element the reader is on, with its namespace declarations and the given
+// attributes, names exactly as in the file (the writer's own namespace
+// handling would invent prefixes and declare them twice).
+void startElement(const QXmlStreamReader& in, QXmlStreamWriter& out,
+                  const QXmlStreamAttributes& attrs) {
+    out.writeStartElement(in.qualifiedName().toString());
+    for (const QXmlStreamNamespaceDeclaration& d : in.namespaceDeclarations())
+        out.writeAttribute(d.prefix().isEmpty() ? QStringLiteral("xmlns")
+                                                : QStringLiteral("xmlns:") + d.prefix().toString(),
+                           d.namespaceUri().toString());
+    for (const QXmlStreamAttribute& a : attrs)
+        out.writeAttribute(a.qualifiedName().toString(), a.value().toString());
+}
+
+// Copies the token the reader is on; comments and processing instructions,
+// which no reader of the package needs, are left out.
 void copyToken(QXmlStreamReader& in, QXmlStreamWriter& out) {
-    out.writeCurrentToken(in);
+    switch (in.tokenType()) {
+    case QXmlStreamReader::StartDocument:
+        out.writeStartDocument();
+        break;
+    case QXmlStreamReader::StartElement:
+        startElement(in, out, in.attributes());
+        break;
+    case QXmlStreamReader::EndElement:
+        out.writeEndElement();
+        break;
+    case QXmlStreamReader::Characters:
+        out.writeCharacters(in.text().toString());
+        break;
+    case QXmlStreamReader::EndDocument:
+        out.writeEndDocument();
+        break;
+    default:
+        break;
+    }
 }
 
 void failOn(const QXmlStreamReader& in, const QString& path) {
     if (in.hasError())
-        throw ReadError(kNotSpreadsheet.arg(QDir::toNativeSeparators(path)) +
-                        QStringLiteral("\n（") + in.errorString() + QStringLiteral("）"));
+        throw ReadError(kNotSpreadsheet.arg(QFileInfo(path).fileName()) + QStringLiteral("\n（") +
+                        in.errorString() + QStringLiteral("）"));
 }
 
 // Relationship targets made relative to the folder of the part they speak for.
@@ -132,8 +170,7 @@ QByteArray relativeTargets(const QByteArray& rels, const QString& relsName, cons
                     *workbookRelsSharedStrings = attrs.value(QLatin1String("Target")).toString();
                 fixed.append(a.qualifiedName().toString(), value);
             }
-            out.writeStartElement(in.namespaceUri().toString(), in.name().toString());
-            out.writeAttributes(fixed);
+            startElement(in, out, fixed);
             continue;
         }
         copyToken(in, out);
@@ -154,7 +191,9 @@ QByteArray sharedInsteadOfInline(const QByteArray& sheet, QStringList& strings, 
         in.readNext();
         if (in.isStartElement() && in.name() == QLatin1String("c") &&
             in.attributes().value(QLatin1String("t")) == QLatin1String("inlineStr")) {
-            const QString ns = in.namespaceUri().toString();
+            const QString prefix = prefixOf(in);
+            const QString cell = in.qualifiedName().toString();
+            const QXmlStreamNamespaceDeclarations decls = in.namespaceDeclarations();
             QXmlStreamAttributes attrs;
             for (const QXmlStreamAttribute& a : in.attributes())
                 attrs.append(a.qualifiedName().toString(), a.name() == QLatin1String("t")
@@ -180,9 +219,14 @@ QByteArray sharedInsteadOfInline(const QByteArray& sheet, QStringList& strings, 
                 index.insert(text, at);
                 strings << text;
             }
-            out.writeStartElement(ns, QStringLiteral("c"));
+            out.writeStartElement(cell);
+            for (const QXmlStreamNamespaceDeclaration& d : decls)
+                out.writeAttribute(d.prefix().isEmpty()
+                                       ? QStringLiteral("xmlns")
+                                       : QStringLiteral("xmlns:") + d.prefix().toString(),
+                                   d.namespaceUri().toString());
             out.writeAttributes(attrs);
-            out.writeTextElement(ns, QStringLiteral("v"), QString::number(at));
+            out.writeTextElement(prefix + QStringLiteral("v"), QString::number(at));
             out.writeEndElement();
             continue;
         }
@@ -197,10 +241,10 @@ QByteArray sharedInsteadOfInline(const QByteArray& sheet, QStringList& strings, 
 QByteArray withStrings(const QByteArray& table, const QStringList& strings, const QString& path) {
     QByteArray result;
     QXmlStreamWriter out(&result);
-    const auto appendAll = [&] {
+    const auto appendAll = [&](const QString& prefix) {
         for (const QString& s : strings) {
-            out.writeStartElement(kSheetNs, QStringLiteral("si"));
-            out.writeStartElement(kSheetNs, QStringLiteral("t"));
+            out.writeStartElement(prefix + QStringLiteral("si"));
+            out.writeStartElement(prefix + QStringLiteral("t"));
             out.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
             out.writeCharacters(s);
             out.writeEndElement();
@@ -209,34 +253,33 @@ QByteArray withStrings(const QByteArray& table, const QStringList& strings, cons
     };
     if (table.isEmpty()) {
         out.writeStartDocument();
-        out.writeDefaultNamespace(kSheetNs);
-        out.writeStartElement(kSheetNs, QStringLiteral("sst"));
-        appendAll();
+        out.writeStartElement(QStringLiteral("sst"));
+        out.writeAttribute(QStringLiteral("xmlns"), kSheetNs);
+        appendAll({});
         out.writeEndElement();
         out.writeEndDocument();
         return result;
     }
     QXmlStreamReader in(table);
     int depth = 0;
+    QString rootPrefix;
     while (!in.atEnd()) {
         in.readNext();
         if (in.isStartElement()) {
             ++depth;
             if (depth == 1) { // the table's own counts no longer hold
+                rootPrefix = prefixOf(in);
                 QXmlStreamAttributes attrs;
                 for (const QXmlStreamAttribute& a : in.attributes())
                     if (a.name() != QLatin1String("count") &&
                         a.name() != QLatin1String("uniqueCount"))
                         attrs.append(a);
-                for (const QXmlStreamNamespaceDeclaration& d : in.namespaceDeclarations())
-                    out.writeNamespace(d.namespaceUri().toString(), d.prefix().toString());
-                out.writeStartElement(in.namespaceUri().toString(), in.name().toString());
-                out.writeAttributes(attrs);
+                startElement(in, out, attrs);
                 continue;
             }
         } else if (in.isEndElement()) {
             if (depth == 1)
-                appendAll();
+                appendAll(rootPrefix);
             --depth;
         }
         copyToken(in, out);
@@ -277,7 +320,7 @@ QByteArray appendToRoot(
             ++depth;
             ids << in.attributes().value(QLatin1String("Id")).toString();
         } else if (in.isEndElement() && --depth == 0) {
-            add(out, in.namespaceUri().toString(), ids);
+            add(out, prefixOf(in), ids);
         }
         copyToken(in, out);
     }
@@ -291,7 +334,7 @@ QByteArray addSharedStringsRelation(const QByteArray& rels, const QString& path)
             QString id = QStringLiteral("rIdShared");
             while (ids.contains(id))
                 id += QLatin1Char('x');
-            out.writeStartElement(ns, QStringLiteral("Relationship"));
+            out.writeStartElement(ns + QStringLiteral("Relationship"));
             out.writeAttribute(QStringLiteral("Id"), id);
             out.writeAttribute(QStringLiteral("Type"), kSharedStringsType);
             out.writeAttribute(QStringLiteral("Target"), QStringLiteral("sharedStrings.xml"));
@@ -302,7 +345,7 @@ QByteArray addSharedStringsRelation(const QByteArray& rels, const QString& path)
 QByteArray addSharedStringsType(const QByteArray& types, const QString& part, const QString& path) {
     return appendToRoot(
         types, path, [&](QXmlStreamWriter& out, const QString& ns, const QStringList&) {
-            out.writeStartElement(ns, QStringLiteral("Override"));
+            out.writeStartElement(ns + QStringLiteral("Override"));
             out.writeAttribute(QStringLiteral("PartName"), QLatin1Char('/') + part);
             out.writeAttribute(QStringLiteral("ContentType"),
                                QStringLiteral("application/vnd.openxmlformats-officedocument."
@@ -318,7 +361,7 @@ PackageCheck checkPackage(const QString& path) {
     PackageCheck check;
     const QStringList names = package.names();
     if (!names.contains(QStringLiteral("[Content_Types].xml")))
-        throw ReadError(kNotSpreadsheet.arg(QDir::toNativeSeparators(path)));
+        throw ReadError(kNotSpreadsheet.arg(QFileInfo(path).fileName()));
     for (const QString& name : names) {
         if (isRels(name)) {
             QXmlStreamReader in(package.read(name));
