@@ -1,11 +1,14 @@
 // Importing employees: reading .xlsx/.ods/.csv files (fixtures made by a second
 // writer, openpyxl), matching columns, the row checks and storing.
+#include "ScriptedDialogs.h"
 #include "ScriptedProgress.h"
+#include "ScriptedPrompts.h"
 #include "SecondReader.h"
 #include "TestDatabase.h"
 #include "importing/ImportPlan.h"
 #include "importing/ImportStore.h"
 #include "importing/SheetReader.h"
+#include "importing/UImportEmployees.h"
 #include "output/GridExport.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
@@ -13,7 +16,12 @@
 #include "store/EmployeeStore.h"
 #include "store/RecordQuery.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStringEncoder>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -88,6 +96,18 @@ Sheet sheetOf(const QList<QStringList>& rows) {
     s.name = "职工";
     s.rows << kTitles << rows;
     return s;
+}
+
+// A CSV file (UTF-8, commas, every cell quoted) of the titles and rows.
+QByteArray csvOf(const QList<QStringList>& rows) {
+    QByteArray bytes;
+    for (const QStringList& row : QList<QStringList>{kTitles} + rows) {
+        QStringList cells;
+        for (const QString& c : row)
+            cells << '"' + QString(c).replace('"', "\"\"") + '"';
+        bytes += cells.join(',').toUtf8() + "\r\n";
+    }
+    return bytes;
 }
 
 void addDepartments(store::Database& db) {
@@ -555,6 +575,112 @@ z.close()
                 if (f.gridTitle) // the list shows these, so the file holds them
                     QCOMPARE(copy->value(f.column), o.value(f.column));
         }
+    }
+
+    // --- the window ---
+
+    // Choosing a file shows the matching and every row's status; options and
+    // a changed match show again; the refused rows can be saved; 开始导入
+    // stores the accepted rows and says how many.
+    void windowPreviewsAndImports() {
+        ScriptedPrompts prompts;
+        ScriptedProgress progress;
+        TestDatabase t;
+        addDepartments(t.db());
+        t.db().exec("UPDATE systemSet SET Employee_number = 6, EndEmployee_id = 0");
+        t.db().exec("INSERT INTO employee (employee_id, employee_name) VALUES ('000007', '旧')");
+        QStringList badId = goodRow({}, "李四");
+        badId[kTitles.indexOf("身份证号")] = "123";
+        QTemporaryDir dir;
+        const QString csv = writeFile(
+            dir, "名单.csv", csvOf({goodRow({}, "张三"), badId, goodRow("000007", "王五")}));
+
+        TForm_ImportEmployees form(t.db());
+        form.show();
+        prompts.fileAnswers.enqueue({dir.filePath("none.xlsx"), 0});
+        QTest::mouseClick(form.ButtonFile, Qt::LeftButton);
+        QCOMPARE(prompts.log,
+                 (QStringList{"<beep>", "文件“" + dir.filePath("none.xlsx") + "”不存在。"}));
+        prompts.clear();
+
+        prompts.fileAnswers.enqueue({csv, 0});
+        QTest::mouseClick(form.ButtonFile, Qt::LeftButton);
+        QVERIFY(prompts.log.isEmpty());
+        QCOMPARE(form.mappingBox(0)->currentText(), "职工编号");
+        QCOMPARE(form.mappingBox(kTitles.indexOf("身份证号"))->currentText(), "身份证号");
+        const auto statuses = [&] {
+            QStringList s;
+            const QAbstractItemModel* m = form.GridPreview->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                s << m->index(r, 1).data().toString();
+            return s;
+        };
+        QCOMPARE(statuses(), (QStringList{"新增", "你输入的号码位数：3位，请输入正确的身份证号码！",
+                                          "跳过（职工编号已存在）"}));
+        QCOMPARE(form.GridPreview->model()->index(0, 2).data().toString(), "000001");
+        QCOMPARE(form.LabelSummary->text(),
+                 "共3行：新增1行，更新0行，跳过1行，有错误1行。文件编码：UTF-8。");
+
+        form.RadioUpdateExisting->setChecked(true);
+        QCOMPARE(statuses().last(), "更新");
+        // Not importing the ID card column: the existing employee keeps his,
+        // the new ones have none and are refused by the entry form's check.
+        form.mappingBox(kTitles.indexOf("身份证号"))->setCurrentIndex(0);
+        QCOMPARE(statuses(), (QStringList{"你输入的号码位数：0位，请输入正确的身份证号码！",
+                                          "你输入的号码位数：0位，请输入正确的身份证号码！",
+                                          "你输入的号码位数：0位，请输入正确的身份证号码！"}));
+        form.mappingBox(kTitles.indexOf("身份证号"))
+            ->setCurrentIndex(form.mappingBox(kTitles.indexOf("身份证号"))->findText("身份证号"));
+        QCOMPARE(statuses()[0], "新增");
+
+        prompts.fileAnswers.enqueue({dir.filePath("refused"), 0});
+        QTest::mouseClick(form.ButtonSaveRefused, Qt::LeftButton);
+        const QJsonArray saved =
+            secondreader::runPythonJson(
+                "import sys, json, openpyxl\n"
+                "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                "print(json.dumps([[c.value for c in r] for r in ws.iter_rows()]))\n",
+                {dir.filePath("refused.xlsx")})
+                .array();
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(saved[0].toArray().last().toString(), "错误原因");
+        QCOMPARE(saved[1].toArray()[1].toString(), "李四");
+        QCOMPARE(saved[1].toArray().last().toString(),
+                 "你输入的号码位数：3位，请输入正确的身份证号码！");
+
+        QTest::mouseClick(form.ButtonImport, Qt::LeftButton);
+        QCOMPARE(prompts.log.last(), "已导入 1 名职工，更新 1 名，跳过 1 行");
+        QVERIFY(form.stored());
+        QCOMPARE(store::EmployeeStore(t.db()).load("000001")->value("employee_name"), "张三");
+        QCOMPARE(store::EmployeeStore(t.db()).load("000007")->value("employee_name"), "王五");
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].total, 2);
+    }
+
+    // A sheet with titles only, and a failure while storing, say so and store nothing.
+    void windowReportsEmptySheetsAndFailures() {
+        ScriptedPrompts prompts;
+        TestDatabase t;
+        addDepartments(t.db());
+        t.db().exec("UPDATE systemSet SET Employee_number = 6, EndEmployee_id = 0");
+        QTemporaryDir dir;
+        TForm_ImportEmployees form(t.db());
+        QVERIFY(form.loadFile(writeFile(dir, "titles.csv", csvOf({}))));
+        QCOMPARE(form.LabelSummary->text(), "工作表“titles”只有标题行，没有可导入的职工。");
+        QVERIFY(!form.ButtonImport->isEnabled());
+
+        QVERIFY(form.loadFile(writeFile(dir, "two.csv", csvOf({goodRow(), goodRow()}))));
+        QVERIFY(form.ButtonImport->isEnabled());
+        t.db().exec("CREATE TRIGGER full BEFORE INSERT ON employee "
+                    "WHEN (SELECT COUNT(*) FROM employee) >= 1 "
+                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        QTest::mouseClick(form.ButtonImport, Qt::LeftButton);
+        QCOMPARE(prompts.log.size(), 2);
+        QCOMPARE(prompts.log[0], "<beep>");
+        QVERIFY2(prompts.log[1].startsWith("导入失败，已全部撤销，没有导入任何职工。\n"),
+                 qPrintable(prompts.log[1]));
+        QVERIFY(!form.stored());
+        QCOMPARE(employeeCount(t.db()), 0);
     }
 };
 

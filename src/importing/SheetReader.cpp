@@ -536,7 +536,11 @@ Workbook readCsv(const QString& path) {
     if (isCompoundFile(bytes.left(8)) || bytes.startsWith("PK\x03\x04") || bytes.contains('\0'))
         throw ReadError(notSpreadsheet(path, QStringLiteral("CSV文本文件（.csv）")));
     Workbook book;
-    const QByteArray text = csvText(path, bytes, &book.encoding).toUtf8();
+    // Lines end in LF for the parser, which takes no CR after a quoted cell (a line
+    // break inside a cell reads as LF too).
+    const QByteArray text = csvText(path, bytes, &book.encoding)
+                                .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                                .toUtf8();
     CsvRows rows;
     orcus::csv::parser_config config;
     config.delimiters = std::string(1, csvSeparator(text));
