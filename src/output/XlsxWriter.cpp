@@ -54,10 +54,22 @@ double serialDay(const QDate& date) {
 QDate dateOf(const Cell& cell) {
     if (cell.value.typeId() == QMetaType::QDate)
         return cell.value.toDate();
-    const QString t = cell.text.trimmed();
-    if (t.size() != 10)
+    // yyyy-mm-dd read by hand: the general date parser costs more than the
+    // rest of the cell's writing.
+    const QStringView t = QStringView(cell.text).trimmed();
+    if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-'))
         return {};
-    return QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    return QDate(parts[0], parts[1], parts[2]); // invalid for a day that does not exist
 }
 
 // Text the workbook can hold: no XML-forbidden control characters (a tab and a
