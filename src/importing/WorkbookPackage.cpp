@@ -179,10 +179,41 @@ QByteArray relativeTargets(const QByteArray& rels, const QString& relsName, cons
     return result;
 }
 
+// The strings moved out of the cells, as the <si> elements they become, kept as
+// bytes: a hundred thousand rows hold millions of them. Short texts (a sex, a
+// department) repeat and are kept once.
+struct NewStrings {
+    qsizetype first = 0; // the index the first of them gets
+    qsizetype count = 0;
+    QString prefix; // of the table's elements
+    QByteArray xml;
+    QXmlStreamWriter writer{&xml};
+    QHash<QString, qsizetype> shortOnes;
+
+    qsizetype add(const QString& text) {
+        const bool isShort = text.size() <= 6;
+        if (isShort) {
+            const auto it = shortOnes.constFind(text);
+            if (it != shortOnes.cend())
+                return it.value();
+        }
+        const qsizetype at = first + count++;
+        if (isShort)
+            shortOnes.insert(text, at);
+        writer.writeStartElement(prefix + QStringLiteral("si"));
+        writer.writeStartElement(prefix + QStringLiteral("t"));
+        writer.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+        writer.writeCharacters(text);
+        writer.writeEndElement();
+        writer.writeEndElement();
+        return at;
+    }
+};
+
 // A sheet part with each inline string moved to the shared strings: the cell
 // becomes a shared string cell holding the string's index.
-QByteArray sharedInsteadOfInline(const QByteArray& sheet, QStringList& strings, qsizetype first,
-                                 QHash<QString, qsizetype>& index, const QString& path) {
+QByteArray sharedInsteadOfInline(const QByteArray& sheet, NewStrings& strings,
+                                 const QString& path) {
     QByteArray result;
     result.reserve(sheet.size());
     QXmlStreamReader in(sheet);
@@ -213,12 +244,7 @@ QByteArray sharedInsteadOfInline(const QByteArray& sheet, QStringList& strings, 
                     --depth;
                 }
             }
-            qsizetype at = index.value(text, -1);
-            if (at < 0) {
-                at = first + strings.size();
-                index.insert(text, at);
-                strings << text;
-            }
+            const qsizetype at = strings.add(text);
             out.writeStartElement(cell);
             for (const QXmlStreamNamespaceDeclaration& d : decls)
                 out.writeAttribute(d.prefix().isEmpty()
@@ -238,37 +264,32 @@ QByteArray sharedInsteadOfInline(const QByteArray& sheet, QStringList& strings, 
 
 // The shared string table with strings added at its end (a new table when there
 // was none).
-QByteArray withStrings(const QByteArray& table, const QStringList& strings, const QString& path) {
+QByteArray withStrings(const QByteArray& table, NewStrings& strings, const QString& path) {
     QByteArray result;
     QXmlStreamWriter out(&result);
-    const auto appendAll = [&](const QString& prefix) {
-        for (const QString& s : strings) {
-            out.writeStartElement(prefix + QStringLiteral("si"));
-            out.writeStartElement(prefix + QStringLiteral("t"));
-            out.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            out.writeCharacters(s);
-            out.writeEndElement();
-            out.writeEndElement();
-        }
+    const auto appendAll = [&] {
+        // The elements are complete already: the writer's open start tag is
+        // closed by an empty character write, then the bytes go through its device.
+        out.writeCharacters(QString());
+        out.device()->write(strings.xml);
+        strings.xml = QByteArray();
     };
     if (table.isEmpty()) {
         out.writeStartDocument();
         out.writeStartElement(QStringLiteral("sst"));
         out.writeAttribute(QStringLiteral("xmlns"), kSheetNs);
-        appendAll({});
+        appendAll();
         out.writeEndElement();
         out.writeEndDocument();
         return result;
     }
     QXmlStreamReader in(table);
     int depth = 0;
-    QString rootPrefix;
     while (!in.atEnd()) {
         in.readNext();
         if (in.isStartElement()) {
             ++depth;
             if (depth == 1) { // the table's own counts no longer hold
-                rootPrefix = prefixOf(in);
                 QXmlStreamAttributes attrs;
                 for (const QXmlStreamAttribute& a : in.attributes())
                     if (a.name() != QLatin1String("count") &&
@@ -279,13 +300,22 @@ QByteArray withStrings(const QByteArray& table, const QStringList& strings, cons
             }
         } else if (in.isEndElement()) {
             if (depth == 1)
-                appendAll(rootPrefix);
+                appendAll();
             --depth;
         }
         copyToken(in, out);
     }
     failOn(in, path);
     return result;
+}
+
+// The prefix of a table's root element ("x:"), or "".
+QString rootPrefix(const QByteArray& table) {
+    QXmlStreamReader in(table);
+    while (!in.atEnd())
+        if (in.readNext() == QXmlStreamReader::StartElement)
+            return prefixOf(in);
+    return {};
 }
 
 // How many strings a shared string table holds.
@@ -425,8 +455,9 @@ QString correctedCopy(const QString& path, const PackageCheck& check, QTemporary
         sharedPart = folderPrefix + QStringLiteral("sharedStrings.xml");
     const QByteArray table = names.contains(sharedPart) ? package.read(sharedPart) : QByteArray();
     const qsizetype first = table.isEmpty() ? 0 : stringCount(table, path);
-    QStringList strings;
-    QHash<QString, qsizetype> index;
+    NewStrings strings;
+    strings.first = first;
+    strings.prefix = rootPrefix(table);
 
     // Part by part, so that only one sheet is held at a time; the string table
     // goes last, once every sheet has added its strings.
@@ -461,7 +492,7 @@ QString correctedCopy(const QString& path, const PackageCheck& check, QTemporary
         if (newTable && name == QLatin1String("[Content_Types].xml"))
             bytes = addSharedStringsType(bytes, sharedPart, path);
         if (check.inlineStrings && isSheetPart(name))
-            bytes = sharedInsteadOfInline(bytes, strings, first, index, path);
+            bytes = sharedInsteadOfInline(bytes, strings, path);
         write(name, bytes);
     }
     if (check.inlineStrings)
