@@ -23,9 +23,27 @@
 
 namespace {
 
-void report(const char* step, const QElapsedTimer& t) {
-    std::printf("%-10s %8.2f s\n", step, double(t.nsecsElapsed()) / 1e9);
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+double g_cpuMark = 0;
+
+// Wall clock and, beside it, the CPU time of the step: on a shared machine the
+// wall clock also counts the time spent waiting for other programs.
+void report(const char* step, const QElapsedTimer& t) {
+    const double cpu = cpuSeconds();
+    std::printf("%-10s %8.2f s   (cpu %6.2f s)\n", step, double(t.nsecsElapsed()) / 1e9,
+                cpu - g_cpuMark);
+    g_cpuMark = cpu;
+}
+
+struct CpuMark {
+    CpuMark() { g_cpuMark = cpuSeconds(); }
+};
 
 void peakMemory() {
     rusage usage{};
@@ -47,6 +65,7 @@ int exportList(const QString& format, const QString& db, const QString& out) {
     const output::Grid grid =
         output::gridFromRecordList(model, columns, QStringLiteral("DBGridEhEmployee"));
     QElapsedTimer t;
+    CpuMark mark;
     t.start();
     output::writeGridFile(
         out, grid, format == QLatin1String("xlsx") ? output::Format::Xlsx : output::Format::Csv);
@@ -59,11 +78,13 @@ int exportList(const QString& format, const QString& db, const QString& out) {
 int importFile(const QString& file, const QString& db) {
     auto database = store::Database::open(db);
     QElapsedTimer t;
+    CpuMark mark;
     t.start();
     const importing::Workbook book = importing::readWorkbook(file);
     report("read", t);
     const importing::Sheet& sheet = book.sheets.first();
     t.restart();
+    g_cpuMark = cpuSeconds();
     const importing::ColumnMapping mapping = importing::matchColumns(sheet.rows.first());
     importing::ImportOptions options;
     options.createDepts = true;
@@ -72,6 +93,7 @@ int importFile(const QString& file, const QString& db) {
     std::printf("rows %lld: new %d, update %d, skip %d, refused %d\n", qint64(plan.rows.size()),
                 plan.added, plan.updated, plan.skipped, plan.refused);
     t.restart();
+    g_cpuMark = cpuSeconds();
     const importing::ImportResult result =
         importing::storeAccepted(*database, sheet, mapping, plan, nullptr);
     report("store", t);

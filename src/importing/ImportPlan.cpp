@@ -57,31 +57,43 @@ bool isDateField(int index) {
     return store::employeeFields().at(index).date;
 }
 
+// The column names of the employee fields, as QStrings made once.
+const QStringList& columnNames() {
+    static const QStringList names = store::employeeTextColumns();
+    return names;
+}
+
 // The entry form's checked texts of a record, box by box.
 EmployeeEntryTexts entryTexts(const QHash<QString, QString>& values) {
-    QHash<QString, QString> byBox;
-    for (const store::EmployeeField& f : store::employeeFields())
-        byBox.insert(QLatin1String(f.formBox), values.value(QLatin1String(f.column)));
-    const auto box = [&](const char* name) { return byBox.value(QLatin1String(name)); };
-    return EmployeeEntryTexts{
-        box("Edit2"),
-        box("CEmployee_FirstDept"),
-        box("Edit3"),
-        box("CEmployee_educate"),
-        box("CEmployee_polity"),
-        box("CEmployee_banktype"),
-        box("CEmployee_bargain"),
-        box("CEmployee_duty"),
-        box("CEmployee_post"),
-        box("CEmployee_type"),
-        box("Edit4"),
-        box("Edit5"),
-        box("Edit6"),
-        box("Edit7"),
-        box("Edit8"),
-        box("Edit13"),
-        box("Edit14"),
-    };
+    // The column behind each box the checks read, in the order of EmployeeEntryTexts.
+    static const QStringList columns = [] {
+        const char* boxes[] = {"Edit2",
+                               "CEmployee_FirstDept",
+                               "Edit3",
+                               "CEmployee_educate",
+                               "CEmployee_polity",
+                               "CEmployee_banktype",
+                               "CEmployee_bargain",
+                               "CEmployee_duty",
+                               "CEmployee_post",
+                               "CEmployee_type",
+                               "Edit4",
+                               "Edit5",
+                               "Edit6",
+                               "Edit7",
+                               "Edit8",
+                               "Edit13",
+                               "Edit14"};
+        QStringList list;
+        for (const char* box : boxes)
+            for (const store::EmployeeField& f : store::employeeFields())
+                if (qstrcmp(f.formBox, box) == 0)
+                    list << QLatin1String(f.column);
+        return list;
+    }();
+    const auto v = [&](int i) { return values.value(columns[i]); };
+    return EmployeeEntryTexts{v(0), v(1),  v(2),  v(3),  v(4),  v(5),  v(6),  v(7), v(8),
+                              v(9), v(10), v(11), v(12), v(13), v(14), v(15), v(16)};
 }
 
 // The columns the entry form's checks read.
@@ -225,8 +237,8 @@ std::optional<QString> normaliseDate(const QString& text) {
 }
 
 QHash<QString, QString> mappedValues(const QStringList& row, const ColumnMapping& mapping) {
-    const QList<store::EmployeeField>& fields = store::employeeFields();
     QHash<QString, QString> values;
+    values.reserve(mapping.size());
     for (int c = 0; c < mapping.size() && c < row.size(); ++c) {
         const int field = mapping[c];
         if (field < 0)
@@ -235,7 +247,7 @@ QHash<QString, QString> mappedValues(const QStringList& row, const ColumnMapping
         if (isDateField(field))
             if (const auto date = normaliseDate(value))
                 value = *date;
-        values.insert(QLatin1String(fields[field].column), value);
+        values.insert(columnNames()[field], value);
     }
     return values;
 }

@@ -29,13 +29,10 @@ ImportResult storeAccepted(store::Database& db, const Sheet& sheet, const Column
             const RowPlan& p = plan.rows[i];
             if (p.status != RowStatus::New && p.status != RowStatus::Update)
                 continue;
-            const QHash<QString, QString> values = mappedValues(sheet.rows[i + 1], mapping);
+            QHash<QString, QString> values = mappedValues(sheet.rows[i + 1], mapping);
             if (p.status == RowStatus::New) {
-                store::EmployeeRecord record;
-                for (auto it = values.cbegin(); it != values.cend(); ++it)
-                    record.set(it.key(), it.value());
-                record.set(idColumn, p.number);
-                batch.insert(record);
+                values.insert(idColumn, p.number);
+                batch.insert(values);
                 ++result.added;
             } else {
                 // The fields the file leaves out keep their stored values.

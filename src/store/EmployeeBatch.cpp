@@ -38,6 +38,13 @@ void EmployeeBatch::insert(const EmployeeRecord& record) {
         throw DbError(Database::errorText(m_insert.lastError()));
 }
 
+void EmployeeBatch::insert(const QHash<QString, QString>& values) {
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_insert.bindValue(i, values.value(m_columns[i], QStringLiteral("")));
+    if (!m_insert.exec())
+        throw DbError(Database::errorText(m_insert.lastError()));
+}
+
 bool EmployeeBatch::update(const EmployeeRecord& record) {
     for (int i = 1; i < m_columns.size(); ++i)
         m_update.bindValue(i - 1, record.value(m_columns[i]));

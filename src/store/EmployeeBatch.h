@@ -18,6 +18,8 @@ public:
 
     // A new row without a photo.
     void insert(const EmployeeRecord& record);
+    // The same from the text columns' values by lower-case column name (absent: empty).
+    void insert(const QHash<QString, QString>& values);
     // Rewrites every text field but employee_id of the first row holding the
     // record's number, keeping the photo. False when no row holds it.
     bool update(const EmployeeRecord& record);
