@@ -289,13 +289,18 @@ private slots:
         QCOMPARE(output::exportFileName(chosen, Format(format)), expected);
     }
 
-    void fileIndexOutsideTheFiveTypesIsNoFormat() {
+    void fileIndexOutsideTheSixTypesIsNoFormat() {
         Format f = Format::Text;
         QVERIFY(!formatOfIndex(0, &f));
-        QVERIFY(!formatOfIndex(6, &f));
+        QVERIFY(!formatOfIndex(7, &f));
         QVERIFY(formatOfIndex(5, &f));
         QCOMPARE(f, Format::Xls);
-        QCOMPARE(sharedDialogFilters().size(), 5);
+        // The workbook came last; the first five keep their places.
+        QVERIFY(formatOfIndex(6, &f));
+        QCOMPARE(f, Format::Xlsx);
+        QCOMPARE(sharedDialogFilters().size(), 6);
+        QCOMPARE(sharedDialogFilters().at(4), QStringLiteral("Microsoft Excel Workbook (*.xls)"));
+        QCOMPARE(sharedDialogFilters().at(5), QStringLiteral("Excel 工作簿 (*.xlsx)"));
     }
 
     void fileReplacesExistingOneOnlyWhenComplete() {

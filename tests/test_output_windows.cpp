@@ -155,9 +155,10 @@ private slots:
         QVERIFY(output::exportGrid(nullptr, &f.view));
         QCOMPARE(prompts.fileRequests.size(), 1);
         const auto& first = prompts.fileRequests[0];
-        QCOMPARE(first.filters, (QStringList{"Text files (*.txt)", "Comma separated values (*.csv)",
-                                             "HTML file (*.htm)", "Rich Text Format (*.rtf)",
-                                             "Microsoft Excel Workbook (*.xls)"}));
+        QCOMPARE(first.filters,
+                 (QStringList{"Text files (*.txt)", "Comma separated values (*.csv)",
+                              "HTML file (*.htm)", "Rich Text Format (*.rtf)",
+                              "Microsoft Excel Workbook (*.xls)", "Excel 工作簿 (*.xlsx)"}));
         QCOMPARE(first.initialPath, QStringLiteral("file1"));
         QCOMPARE(first.initialFilter, 0);
         QVERIFY(first.save);
@@ -279,7 +280,7 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("spreadsheet") << int(Format::Xls) << "EXCEL文件(*.xls)"
+        QTest::newRow("spreadsheet") << int(Format::Xls) << "EXCEL文件(*.xls)|Excel 工作簿 (*.xlsx)"
                                      << "list"
                                      << "list.xls";
         QTest::newRow("web page") << int(Format::Html) << "网页文件(*.htm)"
@@ -318,7 +319,7 @@ private slots:
         prompts.fileAnswers.enqueue({dir.filePath(chosen), 0});
         QVERIFY(output::exportMainList(nullptr, &grid, Format(format)));
         QCOMPARE(prompts.fileRequests.size(), 1);
-        QCOMPARE(prompts.fileRequests[0].filters, QStringList{filter});
+        QCOMPARE(prompts.fileRequests[0].filters, filter.split('|'));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
         const QByteArray bytes = contents(dir.filePath(written));
         QVERIFY(bytes.contains(gbk("张三")));
@@ -395,6 +396,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("grid export, text") << "grid" << int(Format::Text) << "list.txt";
         QTest::newRow("grid export, RTF") << "grid" << int(Format::Rtf) << "list.rtf";
+        QTest::newRow("grid export, workbook") << "grid" << int(Format::Xlsx) << "list.xlsx";
         QTest::newRow("main list, spreadsheet") << "main" << int(Format::Xls) << "list.xls";
         QTest::newRow("main list, web page") << "main" << int(Format::Html) << "list.htm";
         QTest::newRow("main list, text") << "main" << int(Format::Text) << "list.txt";
@@ -466,8 +468,9 @@ private slots:
         QTest::addColumn<QString>("instead");
         QTest::newRow("grid export")
             << "grid" << true << "请改选文本文件（*.txt）或CSV文件（*.csv）。";
-        // The main window's command refuses before its save dialog and offers no CSV.
-        QTest::newRow("main list") << "main" << false << "请改为导出文本文件（*.txt）。";
+        // The main window's command offers the workbook as well, so it asks for
+        // the type first and refuses the old spreadsheet type; it offers no CSV.
+        QTest::newRow("main list") << "main" << true << "请改为导出文本文件（*.txt）。";
     }
 
     void spreadsheetRefusesALongListBeforeWriting() {
@@ -479,7 +482,8 @@ private slots:
         LongList list(65535);
         QTemporaryDir dir;
         if (asksForAName)
-            prompts.fileAnswers.enqueue({dir.filePath("big"), int(Format::Xls) - 1});
+            prompts.fileAnswers.enqueue(
+                {dir.filePath("big"), command == "grid" ? int(Format::Xls) - 1 : 0});
         QVERIFY(!list.exportAs(command, Format::Xls));
         QCOMPARE(prompts.log,
                  QStringList{"这个列表有65,535行记录，XLS电子表格文件最多容纳65,534行记录"

@@ -101,9 +101,10 @@ private:
     void OutTxtClick();
     void OutExcelClick();
     void OutHtmlClick();
-    void ViewRecord1Click(); // employee detail view
-    void ViewRecordClick();  // history record viewer, by item
-    void CompositorClick();  // sort, by item
+    void ImportEmployeesClick(); // employees from a spreadsheet file
+    void ViewRecord1Click();     // employee detail view
+    void ViewRecordClick();      // history record viewer, by item
+    void CompositorClick();      // sort, by item
     void CombinationQueryClick();
     void QueryForDateClick();
     void WorkAgeClick();

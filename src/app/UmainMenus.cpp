@@ -128,6 +128,7 @@ void TForm_Main::buildMenus() {
         Sep,
         {"MainMenu_OutExcel", "&X导出当前内容到EXCEL", nullptr, &M::OutExcelClick},
         {"MainMenu_OutHtml", "&H导出当前内容到HTML网页", "Ctrl+H", &M::OutHtmlClick},
+        {"MainMenu_ImportEmployees", "导入职工…", nullptr, &M::ImportEmployeesClick},
     };
     fill(edit, editItems, make);
 

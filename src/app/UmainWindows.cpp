@@ -15,6 +15,7 @@
 #include "history/UMoveTo.h"
 #include "history/UViewRecord.h"
 #include "history/UWorkStoy.h"
+#include "importing/UImportEmployees.h"
 #include "maintenance/SkinCommands.h"
 #include "maintenance/SystemMaintenance.h"
 #include "maintenance/UAbout.h"
@@ -214,6 +215,16 @@ void TForm_Main::OutExcelClick() {
 
 void TForm_Main::OutHtmlClick() {
     output::exportMainList(this, DBGridEhEmployee, output::Format::Html);
+}
+
+void TForm_Main::ImportEmployeesClick() {
+    TForm_ImportEmployees form(*m_db, this);
+    modal::run(form);
+    // New employees and perhaps new departments: the tree and the whole list.
+    if (form.stored()) {
+        BuildDeptTree();
+        N21Click();
+    }
 }
 
 // ---- queries, statistics, charts ----

@@ -4,10 +4,15 @@
 #include "output/Utf8ToGbk.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace output {
@@ -108,6 +113,7 @@ const FileType kFileTypes[] = {
     {Format::Html, "HTML file (*.htm)", "htm"},
     {Format::Rtf, "Rich Text Format (*.rtf)", "rtf"},
     {Format::Xls, "Microsoft Excel Workbook (*.xls)", "xls"},
+    {Format::Xlsx, "Excel 工作簿 (*.xlsx)", "xlsx"},
 };
 
 } // namespace
@@ -126,6 +132,13 @@ bool formatOfIndex(int index, Format* format) {
     return true;
 }
 
+QString xlsxFilter() {
+    for (const FileType& t : kFileTypes)
+        if (t.format == Format::Xlsx)
+            return QString::fromUtf8(t.filter);
+    return {};
+}
+
 QStringList sharedDialogFilters() {
     QStringList filters;
     for (const FileType& t : kFileTypes)
@@ -135,18 +148,64 @@ QStringList sharedDialogFilters() {
 
 QString exportFileName(const QString& chosen, Format format) {
     const QString ext = extension(format);
-    if (chosen.size() >= 3 && chosen.right(3).toUpper() == ext.toUpper())
+    if (chosen.size() >= ext.size() && chosen.right(ext.size()).toUpper() == ext.toUpper())
         return chosen;
     return chosen + QLatin1Char('.') + ext;
 }
 
 QString formatRefusal(const Grid& grid, Format format, bool csvOffered) {
-    if (format != Format::Xls)
-        return {};
-    return detail::xlsRefusal(grid, csvOffered);
+    if (format == Format::Xls)
+        return detail::xlsRefusal(grid, csvOffered);
+    if (format == Format::Xlsx)
+        return detail::xlsxRefusal(grid, csvOffered);
+    return {};
 }
 
+namespace {
+
+// The workbook library writes files only: a workbook for a device is written to
+// a temporary file first and copied over.
+bool writeXlsxToDevice(QIODevice& out, const Grid& grid, ProgressRun* progress) {
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw ExportError(dir.errorString());
+    const QString path = dir.filePath(QStringLiteral("grid.xlsx"));
+    if (!detail::writeXlsxFile(path, grid, progress))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ExportError(file.errorString());
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(1 << 20);
+        if (out.write(block) != block.size())
+            throw ExportError(out.errorString());
+    }
+    return true;
+}
+
+// The workbook written to a temporary file beside path and renamed into place.
+bool writeXlsxBeside(const QString& path, const Grid& grid, ProgressRun* progress) {
+    QTemporaryFile temp(path + QStringLiteral(".XXXXXX"));
+    if (!temp.open())
+        throw ExportError(temp.errorString());
+    temp.close();
+    if (!detail::writeXlsxFile(temp.fileName(), grid, progress))
+        return false; // temp removes the file
+    QFile::setPermissions(temp.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                               QFile::ReadOther);
+    // rename() replaces an existing file in one step.
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(),
+                    QFile::encodeName(path).constData()) != 0)
+        throw ExportError(QString::fromLocal8Bit(std::strerror(errno)));
+    temp.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
 bool writeGrid(QIODevice& out, const Grid& grid, Format format, ProgressRun* progress) {
+    if (format == Format::Xlsx)
+        return writeXlsxToDevice(out, grid, progress);
     detail::Sink sink(out);
     bool whole = true;
     switch (format) {
@@ -164,6 +223,8 @@ bool writeGrid(QIODevice& out, const Grid& grid, Format format, ProgressRun* pro
         detail::checkXlsFits(grid);
         whole = detail::writeXls(sink, grid, progress);
         break;
+    case Format::Xlsx:
+        break; // above
     }
     if (!whole)
         return false;
@@ -201,6 +262,11 @@ QString writeFailureCause(const QString& path) {
 bool writeGridFile(const QString& path, const Grid& grid, Format format, ProgressRun* progress) {
     if (format == Format::Xls)
         detail::checkXlsFits(grid);
+    if (format == Format::Xlsx) {
+        const QString refusal = detail::xlsxRefusal(grid, true);
+        if (!refusal.isEmpty())
+            throw ExportError(refusal);
+    }
     const auto failed = [&](const QString& why) {
         QString text = QStringLiteral("无法写入文件 %1：%2")
                            .arg(QDir::toNativeSeparators(path), writeFailureCause(path));
@@ -209,6 +275,13 @@ bool writeGridFile(const QString& path, const Grid& grid, Format format, Progres
             text += QStringLiteral("\n（") + why + QStringLiteral("）");
         return ExportError(text);
     };
+    if (format == Format::Xlsx) {
+        try {
+            return writeXlsxBeside(path, grid, progress);
+        } catch (const ExportError& e) {
+            throw failed(e.message());
+        }
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failed(file.errorString());

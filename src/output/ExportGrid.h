@@ -17,8 +17,9 @@ class ProgressRun;
 // without being copied first.
 namespace output {
 
-// In the order of the shared export dialog's file types (1-based there).
-enum class Format { Text = 1, Csv = 2, Html = 3, Rtf = 4, Xls = 5 };
+// In the order of the shared export dialog's file types (1-based there). The
+// workbook came last, so the first five keep the places they always had.
+enum class Format { Text = 1, Csv = 2, Html = 3, Rtf = 4, Xls = 5, Xlsx = 6 };
 
 // What kind of field a column shows. The spreadsheet writes integers and floats
 // as numbers; None is a column bound to no field (always blank there).
@@ -27,6 +28,10 @@ enum class FieldType { Text, Integer, Float, None };
 struct GridColumn {
     QString title;
     FieldType type = FieldType::Text;
+    // The column holds yyyy-mm-dd dates (a text field); the workbook writes its
+    // valid dates as dates.
+    bool date = false;
+    int width = 0; // on screen, in pixels; 0: the format's default
 };
 
 struct Cell {
@@ -68,22 +73,26 @@ public:
     QString message() const { return text(); }
 };
 
-// "txt", "csv", "htm", "rtf", "xls".
+// "txt", "csv", "htm", "rtf", "xls", "xlsx".
 QString extension(Format format);
 // The format of a 1-based file type index of the shared export dialog; false
-// outside 1..5.
+// outside 1..6.
 bool formatOfIndex(int index, Format* format);
 
-// The five file types of the shared export dialog, in index order.
+// The six file types of the shared export dialog, in index order.
 QStringList sharedDialogFilters();
+// The workbook's file type entry, last in every export's list of file types.
+QString xlsxFilter();
 
 // The name a grid export writes to: the chosen name, followed by "." and the
-// extension unless its last three characters already are the extension (in any
-// letter case). Only those three characters are compared, so "mytxt" stays as it is.
+// extension unless its last characters (as many as the extension has) already are
+// the extension (in any letter case). Only those characters are compared, so
+// "mytxt" stays as it is.
 QString exportFileName(const QString& chosen, Format format);
 
 // Why a grid cannot be written in a format, for the operator; empty when it
-// can. A worksheet holds 65,536 rows (titles and footer included) and 256
+// can. An XLS worksheet holds 65,536 rows (titles and footer included) and 256
+// columns, a workbook's sheet 1,048,575 rows below the titles and 16,384
 // columns; the text names the other formats to choose instead, which are
 // those the calling window offers (the main window has no CSV).
 QString formatRefusal(const Grid& grid, Format format, bool csvOffered = true);

@@ -60,7 +60,27 @@ QList<int> visibleColumns(const QTableView& view) {
     return columns;
 }
 
+namespace {
+
+// The grid's columns take the widths they have on screen.
+Grid withWidths(Grid grid, const QTableView& view) {
+    const QList<int> columns = visibleColumns(view);
+    for (qsizetype i = 0; i < grid.columns.size() && i < columns.size(); ++i)
+        grid.columns[i].width = view.horizontalHeader()->sectionSize(columns[i]);
+    return grid;
+}
+
+Grid gridOfView(QTableView& view);
+
+} // namespace
+
 Grid gridFromView(QTableView& view) {
+    return withWidths(gridOfView(view), view);
+}
+
+namespace {
+
+Grid gridOfView(QTableView& view) {
     // A record list streams its rows from the database in its own order, a list
     // that computes columns of its own streams them itself; any other list is
     // read through the view.
@@ -83,6 +103,8 @@ Grid gridFromView(QTableView& view) {
     };
     return gridFromModel(model, view.objectName(), options);
 }
+
+} // namespace
 
 bool exportGrid(QWidget* parent, QTableView* grid) {
     Prompts& prompts = Prompts::current();
@@ -109,16 +131,17 @@ bool exportGrid(QWidget* parent, QTableView* grid) {
 }
 
 bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
-    QString filter;
+    QStringList filters;
     switch (format) {
     case Format::Xls:
-        filter = QStringLiteral("EXCEL文件(*.xls)");
+        // The workbook follows the old spreadsheet type, which keeps its place.
+        filters = QStringList{QStringLiteral("EXCEL文件(*.xls)"), xlsxFilter()};
         break;
     case Format::Html:
-        filter = QStringLiteral("网页文件(*.htm)");
+        filters = QStringList{QStringLiteral("网页文件(*.htm)")};
         break;
     case Format::Text:
-        filter = QStringLiteral("文本文件(*.txt)");
+        filters = QStringList{QStringLiteral("文本文件(*.txt)")};
         break;
     default:
         return false;
@@ -128,21 +151,30 @@ bool exportMainList(QWidget* parent, QTableView* grid, Format format) {
         prompts.message(QStringLiteral("当前没有记录"), parent);
         return false;
     }
-    // A list too long for the format is refused before a file name is asked for.
+    // A list too long for every type offered is refused before a file name is
+    // asked for; one that only the workbook holds, once the type is chosen.
     const Grid rows = gridFromView(*grid);
     const QString refusal = formatRefusal(rows, format, false);
-    if (!refusal.isEmpty()) {
+    if (!refusal.isEmpty() &&
+        (filters.size() == 1 || !formatRefusal(rows, Format::Xlsx, false).isEmpty())) {
         prompts.message(refusal, parent);
         return false;
     }
-    const Prompts::FileChoice choice = prompts.saveFile(SaveCaption, {filter}, {}, 0, parent);
+    const Prompts::FileChoice choice = prompts.saveFile(SaveCaption, filters, {}, 0, parent);
     if (choice.path.isEmpty())
         return false;
+    const Format chosen =
+        (format == Format::Xls && choice.filterIndex == 1) ? Format::Xlsx : format;
+    const QString chosenRefusal = formatRefusal(rows, chosen, false);
+    if (!chosenRefusal.isEmpty()) {
+        prompts.message(chosenRefusal, parent);
+        return false;
+    }
     // The dialog's default extension: a name entered without one gets the type's.
     QString path = choice.path;
     if (QFileInfo(path).suffix().isEmpty())
-        path += QLatin1Char('.') + extension(format);
-    return writeReporting(parent, path, rows, format);
+        path += QLatin1Char('.') + extension(chosen);
+    return writeReporting(parent, path, rows, chosen);
 }
 
 } // namespace output

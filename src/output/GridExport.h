@@ -19,13 +19,15 @@ bool exportGrid(QWidget* parent, QTableView* grid);
 
 // The main window's three fixed-format commands on the employee grid
 // (Format::Xls, Format::Html or Format::Text): "当前没有记录" on an empty list,
-// a save dialog offering only that type, the type's extension added to a name
-// that has none. Every row of the list is written in the list's order; a list
-// too long for the spreadsheet is refused before the save dialog. Progress and
-// stopping as in exportGrid. True when a file was written.
+// a save dialog offering only that type (the spreadsheet command offers the
+// workbook after it), the chosen type's extension added to a name that has none.
+// Every row of the list is written in the list's order; a list too long for every
+// type offered is refused before the save dialog, one too long for the chosen
+// type after it. Progress and stopping as in exportGrid. True when a file was
+// written.
 bool exportMainList(QWidget* parent, QTableView* grid, Format format);
 
-// The file type the shared save dialog preselects, 1..5; it follows the type
+// The file type the shared save dialog preselects, 1..6; it follows the type
 // last chosen for the whole run and starts at 1 (Text).
 int sharedDialogType();
 void setSharedDialogType(int index);

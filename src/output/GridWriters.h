@@ -76,4 +76,10 @@ QString xlsRefusal(const Grid& grid, bool csvOffered);
 // Throws ExportError with xlsRefusal() when the grid does not fit.
 void checkXlsFits(const Grid& grid);
 
+// The workbook: why the grid does not fit one sheet (empty when it fits), and
+// the writer, which writes the file at path itself (the library writes files,
+// not devices). False when progress asked to stop; the file is then removed.
+QString xlsxRefusal(const Grid& grid, bool csvOffered);
+bool writeXlsxFile(const QString& path, const Grid& grid, ProgressRun* progress);
+
 } // namespace output::detail

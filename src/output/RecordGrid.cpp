@@ -4,9 +4,25 @@
 #include "store/RecordListModel.h"
 #include "store/RecordRowStream.h"
 
+#include "store/EmployeeColumns.h"
+#include "store/Tables.h"
+
 #include <memory>
 
 namespace output {
+
+bool holdsDates(const store::Table& table, const QString& column) {
+    // The employee table says which of its columns are dates; the history tables
+    // name theirs ...Date and ...Birthday.
+    if (&table == &store::tables::employee()) {
+        for (const store::EmployeeField& f : store::employeeFields())
+            if (column.compare(QLatin1String(f.column), Qt::CaseInsensitive) == 0)
+                return f.date;
+        return false;
+    }
+    return column.endsWith(QLatin1String("date"), Qt::CaseInsensitive) ||
+           column.endsWith(QLatin1String("birthday"), Qt::CaseInsensitive);
+}
 
 Grid gridFromRecordList(const store::RecordListModel& model, const QList<int>& columns,
                         const QString& name) {
@@ -16,8 +32,8 @@ Grid gridFromRecordList(const store::RecordListModel& model, const QList<int>& c
     grid.rowCount = model.rowCount();
     for (int c : columns) {
         names << model.shownColumns().at(c).name;
-        grid.columns.append(
-            {plainTitle(model.headerData(c, Qt::Horizontal).toString()), FieldType::Text});
+        grid.columns.append({plainTitle(model.headerData(c, Qt::Horizontal).toString()),
+                             FieldType::Text, holdsDates(model.table(), names.last())});
     }
     auto rows = std::make_shared<store::RecordRowStream>(model.database(), model.table(),
                                                          model.query(), names);

@@ -1,0 +1,57 @@
+#include "store/EmployeeBatch.h"
+
+#include "store/Database.h"
+#include "store/EmployeeColumns.h"
+
+namespace store {
+
+QSet<QString> employeeNumbers(Database& db) {
+    QSet<QString> numbers;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT employee_id FROM employee"));
+    while (nextRow(q))
+        numbers.insert(q.value(0).toString());
+    return numbers;
+}
+
+EmployeeBatch::EmployeeBatch(Database& db) : m_columns(employeeTextColumns()) {
+    QStringList marks;
+    QStringList assignments;
+    for (const QString& c : m_columns) {
+        marks << QStringLiteral("?");
+        if (c != m_columns.first())
+            assignments << c + QStringLiteral(" = ?");
+    }
+    m_insert = db.prepare(
+        QStringLiteral("INSERT INTO employee (%1, employee_phototype) "
+                       "VALUES (%2, 'NULL')")
+            .arg(m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    m_update = db.prepare(QStringLiteral("UPDATE employee SET %1 WHERE rowid = (SELECT rowid "
+                                         "FROM employee WHERE employee_id = ? "
+                                         "ORDER BY rowid LIMIT 1)")
+                              .arg(assignments.join(QStringLiteral(", "))));
+}
+
+void EmployeeBatch::insert(const EmployeeRecord& record) {
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_insert.bindValue(i, record.value(m_columns[i]));
+    if (!m_insert.exec())
+        throw DbError(Database::errorText(m_insert.lastError()));
+}
+
+void EmployeeBatch::insert(const QHash<QString, QString>& values) {
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_insert.bindValue(i, values.value(m_columns[i], QStringLiteral("")));
+    if (!m_insert.exec())
+        throw DbError(Database::errorText(m_insert.lastError()));
+}
+
+bool EmployeeBatch::update(const EmployeeRecord& record) {
+    for (int i = 1; i < m_columns.size(); ++i)
+        m_update.bindValue(i - 1, record.value(m_columns[i]));
+    m_update.bindValue(m_columns.size() - 1, record.value(m_columns[0]));
+    if (!m_update.exec())
+        throw DbError(Database::errorText(m_update.lastError()));
+    return m_update.numRowsAffected() > 0;
+}
+
+} // namespace store
