@@ -2,12 +2,13 @@
 # make demo — the same on a demo database: when it is missing, the generator
 #             creates it filled with DEMO_EMPLOYEES employees
 # make test — install what is missing, build, run every test
+# make package — build the Debian package (build/qinghe_<version>_<arch>.deb)
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 DB := $(BUILD)/bin/data/adjt.mdb
 DEMO_EMPLOYEES ?= 1000
 
-.PHONY: run demo demo-db test build deps format clean
+.PHONY: run demo demo-db test build deps format clean package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -30,6 +31,9 @@ demo-db:
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+
+package: build
+	@cmake --build $(BUILD) --target package
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

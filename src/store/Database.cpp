@@ -2,6 +2,7 @@
 
 #include "common/PasswordHash.h"
 #include "store/Schema.h"
+#include "store/SystemSettings.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -73,6 +74,7 @@ void Database::connectChecked() {
             // statements.
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             schema::ensureIndexes(*this);
+            addMissingSettingsColumns(*this);
         }
     } catch (...) {
         db.close();

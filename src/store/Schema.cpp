@@ -15,9 +15,7 @@ QStringList tableNames() {
 
 QStringList createStatements() {
     QStringList statements{
-        "CREATE TABLE systemSet (systemname TEXT, CorpName TEXT, Employee_number INTEGER, "
-        "EndEmployee_id INTEGER, show_outemployee INTEGER NOT NULL DEFAULT 0, "
-        "show_login INTEGER NOT NULL DEFAULT 0, autoset INTEGER NOT NULL DEFAULT 0)",
+        tables::systemSet().createStatement(),
         "CREATE TABLE dept (dept_id INTEGER PRIMARY KEY AUTOINCREMENT, dept_name TEXT NOT NULL, "
         "dept_type INTEGER NOT NULL, dept_upid INTEGER NOT NULL DEFAULT 0)",
         "CREATE TABLE PrepSet (set_id INTEGER NOT NULL, set_name TEXT NOT NULL)",

@@ -17,11 +17,18 @@ struct SystemSettings {
     // otherwise, but the file keeps them as they are.
     bool newEmployeeInCurrentDept = false;
     bool showLoginAtStart = false;
+    // Days ahead the reminders after login look (today and the next reminderDays
+    // days); 0 switches them off.
+    int reminderDays = 7;
 
     // Reads the first row. Throws DbError when the table cannot be read or is empty.
     static SystemSettings load(const Database& db);
     // Writes every field into the first row.
     void save(const Database& db) const;
 };
+
+// Adds the settings columns that a file made by an earlier version of the program
+// lacks, each with its default. Harmless on a file that has them.
+void addMissingSettingsColumns(const Database& db);
 
 } // namespace store

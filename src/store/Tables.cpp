@@ -153,6 +153,34 @@ const Table& abdicate() {
     return t;
 }
 
+const Table& systemSet() {
+    static const Table t = [] {
+        const auto column = [](const char* name, const char* decl) {
+            Column c;
+            c.name = QString::fromLatin1(name);
+            c.decl = QString::fromLatin1(decl);
+            return c;
+        };
+        const char* const flag = "INTEGER NOT NULL DEFAULT 0";
+        Table s;
+        s.name = QStringLiteral("systemSet");
+        s.key = QStringLiteral("rowid");
+        s.columns = {
+            column("systemname", "TEXT"),
+            column("CorpName", "TEXT"),
+            column("Employee_number", "INTEGER"),
+            column("EndEmployee_id", "INTEGER"),
+            column("show_outemployee", flag),
+            column("show_login", flag),
+            column("autoset", flag),
+            // Days ahead the reminders after login look; 0 switches them off.
+            column("reminder_days", "INTEGER NOT NULL DEFAULT 7"),
+        };
+        return s;
+    }();
+    return t;
+}
+
 QList<const Table*> historyKinds() {
     return {&family(), &leave(), &awardAndPenalize(), &cultivate(), &moveTo(), &workStoy()};
 }

@@ -37,6 +37,8 @@ struct Table {
 
 namespace tables {
 
+// The one settings row.
+const Table& systemSet();
 const Table& employee();
 const Table& family();
 const Table& leave();

@@ -1,0 +1,68 @@
+# Installation and the Debian package ("make package", CPack).
+#
+# Installed under /usr: the program and its commands in bin, skin files in
+# share/qinghe/skins (the program recognises an installed layout by that folder
+# and then keeps its data in the user's data folder), the desktop entry, icons
+# in the usual sizes and AppStream metadata.
+include(GNUInstallDirs)
+
+set(QINGHE_APP_ID cn.qinghe.Qinghe)
+set(QINGHE_SHARE ${CMAKE_INSTALL_DATADIR}/qinghe)
+
+install(TARGETS qinghe qinghe_newdb qinghe_gen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The sample skin files, and the built-in looks as skin files of their own.
+file(GLOB QINGHE_SKIN_FILES ${CMAKE_SOURCE_DIR}/src/maintenance/samples/*.skn)
+install(FILES ${QINGHE_SKIN_FILES} DESTINATION ${QINGHE_SHARE}/skins)
+foreach(look qinghe winxp mac lunix)
+  install(FILES ${CMAKE_SOURCE_DIR}/src/maintenance/skins/${look}.qss
+          DESTINATION ${QINGHE_SHARE}/skins RENAME ${look}.skn)
+endforeach()
+
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QINGHE_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${QINGHE_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/src/maintenance/icons/qinghe-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME qinghe.png)
+endforeach()
+
+# Debian wants the copyright and a compressed changelog in the package's doc folder.
+set(QINGHE_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+add_custom_command(OUTPUT ${QINGHE_CHANGELOG_GZ}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${QINGHE_CHANGELOG_GZ}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMENT "Package changelog")
+add_custom_target(qinghe_changelog ALL DEPENDS ${QINGHE_CHANGELOG_GZ})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${QINGHE_CHANGELOG_GZ}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qinghe)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Qinghe developers")
+set(CPACK_PACKAGE_CONTACT "Qinghe developers <dev@qinghe.cn>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personnel files of a company (Chinese user interface)")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "personnel files of a company (Chinese user interface)
+ A desktop program in which a company keeps its personnel files on one
+ machine: departments in a two-level tree, employees with some thirty fields
+ and a photo, six kinds of history, queries, charts, a printable card,
+ exports and backup. The user interface is in Simplified Chinese.
+ .
+ Each user's database lives in ~/.local/share/qinghe/data.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://qinghe.cn/")
+# The libraries linked in come from dpkg-shlibdeps; the plug-ins, translations and
+# fonts the program loads at run time are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
