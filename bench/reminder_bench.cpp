@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -56,20 +57,28 @@ public:
     }
 };
 
-// Notes when the main window and the reminder window are first painted.
+// Notes when the main window and the reminder window are on screen: the end of
+// each one's first paint (a zero timer started from the paint event runs once
+// the paint is done).
 class PaintClock : public QObject {
 public:
     QElapsedTimer timer;
     qint64 mainPainted = -1;
     qint64 reminderPainted = -1;
+    bool mainSeen = false;
+    bool reminderSeen = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            if (mainPainted < 0 && qobject_cast<TForm_Main*>(watched))
-                mainPainted = timer.elapsed();
-            if (reminderPainted < 0 && qobject_cast<TForm_Reminder*>(watched))
-                reminderPainted = timer.elapsed();
+            if (!mainSeen && qobject_cast<TForm_Main*>(watched)) {
+                mainSeen = true;
+                QTimer::singleShot(0, this, [this] { mainPainted = timer.elapsed(); });
+            }
+            if (!reminderSeen && qobject_cast<TForm_Reminder*>(watched)) {
+                reminderSeen = true;
+                QTimer::singleShot(0, this, [this] { reminderPainted = timer.elapsed(); });
+            }
         }
         return false;
     }
@@ -157,6 +166,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         clock.mainPainted = clock.reminderPainted = -1;
+        clock.mainSeen = clock.reminderSeen = false;
         clock.timer.start();
         TForm_Reminder::showAfterFirstPaint(main.db(), main.currentUser(), &main);
         main.showMaximized();

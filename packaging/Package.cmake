@@ -46,14 +46,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Qinghe developers")
 set(CPACK_PACKAGE_CONTACT "Qinghe developers <dev@qinghe.cn>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personnel files of a company (Chinese user interface)")
+# CPack puts the summary first and indents these lines; an empty line parts
+# two paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "personnel files of a company (Chinese user interface)
- A desktop program in which a company keeps its personnel files on one
- machine: departments in a two-level tree, employees with some thirty fields
- and a photo, six kinds of history, queries, charts, a printable card,
- exports and backup. The user interface is in Simplified Chinese.
- .
- Each user's database lives in ~/.local/share/qinghe/data.")
+    "A desktop program in which a company keeps its personnel files on one
+machine: departments in a two-level tree, employees with some thirty fields
+and a photo, six kinds of history, queries, charts, a printable card,
+exports and backup. The user interface is in Simplified Chinese.
+
+Each user's database lives in ~/.local/share/qinghe/data.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)

@@ -190,15 +190,15 @@ private slots:
         w->PageControl1->setCurrentIndex(1);
         QStringList opened;
         modal::setHook([&](QDialog& d) {
-            auto* view = qobject_cast<TForm_ViewEmployee*>(&d);
-            if (view)
-                for (QLineEdit* e : view->Edits)
-                    if (e->text().startsWith(QStringLiteral("职工")))
-                        opened << e->text();
+            // The detail view is titled with the employee's name.
+            if (qobject_cast<TForm_ViewEmployee*>(&d))
+                opened << d.windowTitle();
             return int(QDialog::Rejected);
         });
         QTableView* grid = w->DBGrid_Bargain;
         const QRect cell = grid->visualRect(grid->model()->index(1, 1));
+        // The press and release of the first click, then the second.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(opened, QStringList{QStringLiteral("职工c-in7")});
     }

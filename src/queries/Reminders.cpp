@@ -62,19 +62,22 @@ bool hasLeft(const QString& employeeType) {
     return employeeType == QStringLiteral("辞职") || employeeType.startsWith(QStringLiteral("离"));
 }
 
-QDate birthdayIn(const QString& birthday, const QDate& first, const QDate& last) {
-    const QString key = birthday.right(5);
+BirthdayDays::BirthdayDays(const QDate& first, const QDate& last) {
     for (QDate d = first; d <= last; d = d.addDays(1)) {
         const QString md = monthDay(d);
-        if (md == key)
-            return d;
+        if (!m_days.contains(md))
+            m_days.insert(md, d);
         // The due list's rule: a 29 February birthday is kept on 28 February and
         // on 1 March of a year without that day.
-        if (key == kLeapDay && !QDate::isLeapYear(d.year()) &&
-            (md == QStringLiteral("02-28") || md == QStringLiteral("03-01")))
-            return d;
+        if (!QDate::isLeapYear(d.year()) &&
+            (md == QStringLiteral("02-28") || md == QStringLiteral("03-01")) &&
+            !m_days.contains(kLeapDay))
+            m_days.insert(kLeapDay, d);
     }
-    return {};
+}
+
+QDate BirthdayDays::of(const QString& birthday) const {
+    return m_days.value(birthday.right(5));
 }
 
 Reminders dueReminders(store::Database& db, const QDate& today, int days) {
@@ -83,17 +86,19 @@ Reminders dueReminders(store::Database& db, const QDate& today, int days) {
         return result;
     const QDate last = today.addDays(std::min(days, kMaxReminderDays));
 
-    result.birthdays =
-        read(db, birthdayQuery(today, last), QStringLiteral("employee_birthday"),
-             [&](Reminder& r, const QString& birthday) {
-                 r.date = birthdayIn(birthday, today, last);
-                 r.dateText = r.date.isValid() ? TextRules::dateText(r.date) : birthday;
-                 r.daysLeft = r.date.isValid() ? int(today.daysTo(r.date)) : -1;
-                 const QDate born = QDate::fromString(birthday, QStringLiteral("yyyy-MM-dd"));
-                 r.what = born.isValid() && r.date.isValid()
-                              ? QStringLiteral("%1 岁生日").arg(r.date.year() - born.year())
-                              : QStringLiteral("生日");
-             });
+    const BirthdayDays birthdayDays(today, last);
+    result.birthdays = read(db, birthdayQuery(today, last), QStringLiteral("employee_birthday"),
+                            [&](Reminder& r, const QString& birthday) {
+                                r.date = birthdayDays.of(birthday);
+                                r.dateText =
+                                    r.date.isValid() ? TextRules::dateText(r.date) : birthday;
+                                r.daysLeft = r.date.isValid() ? int(today.daysTo(r.date)) : -1;
+                                bool yearRead = false;
+                                const int born = birthday.left(4).toInt(&yearRead);
+                                r.what = yearRead && r.date.isValid()
+                                             ? QStringLiteral("%1 岁生日").arg(r.date.year() - born)
+                                             : QStringLiteral("生日");
+                            });
     result.contracts =
         read(db, contractEndingQuery(today, last), QStringLiteral("employee_bargainstop"),
              [&](Reminder& r, const QString& stop) {

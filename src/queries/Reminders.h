@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -38,10 +39,18 @@ struct Reminders {
 // than kMaxReminderDays counts as that many. Throws DbError.
 Reminders dueReminders(store::Database& db, const QDate& today, int days);
 
-// The day between first and last (both included) on which a birthday (a
-// yyyy-mm-dd text) is kept: its month and day, and for 29 February in a year
-// without it, 28 February or else 1 March. Invalid when none falls in the span.
-QDate birthdayIn(const QString& birthday, const QDate& first, const QDate& last);
+// The days between first and last (both included) on which birthdays fall: a
+// birthday (a yyyy-mm-dd text) falls on its month and day, and 29 February in a
+// year without it on 28 February or else 1 March.
+class BirthdayDays {
+public:
+    BirthdayDays(const QDate& first, const QDate& last);
+    // The day of birthday in the span; invalid when none falls in it.
+    QDate of(const QString& birthday) const;
+
+private:
+    QHash<QString, QDate> m_days; // by month-day key "mm-dd", the first such day
+};
 
 // An employee of type "辞职" (resigned) or of a type beginning with "离" (left).
 bool hasLeft(const QString& employeeType);

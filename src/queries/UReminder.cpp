@@ -186,6 +186,9 @@ TForm_Reminder* TForm_Reminder::showFor(store::Database& db, const QString& user
             return nullptr;
         auto* window = new TForm_Reminder(db, reminders, days, parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // Over the middle of the main window, also where no window manager places it.
+        if (parent)
+            window->move(parent->geometry().center() - window->rect().center());
         window->show();
         queries::reminderLog::markShown(db, user, today);
         return window;
