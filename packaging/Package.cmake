@@ -29,16 +29,24 @@ foreach(size 16 24 32 48 64 128 256)
           RENAME qinghe.png)
 endforeach()
 
-# Debian wants the copyright and a compressed changelog in the package's doc folder.
-set(QINGHE_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
-add_custom_command(OUTPUT ${QINGHE_CHANGELOG_GZ}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/changelog > ${QINGHE_CHANGELOG_GZ}
-  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
-  COMMENT "Package changelog")
-add_custom_target(qinghe_changelog ALL DEPENDS ${QINGHE_CHANGELOG_GZ})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${QINGHE_CHANGELOG_GZ}
+# Debian wants the copyright and a compressed changelog in the package's doc
+# folder, and compressed manual pages.
+set(QINGHE_GZ_DIR ${CMAKE_BINARY_DIR}/packaging)
+set(QINGHE_GZ_FILES)
+foreach(f changelog qinghe.1 qinghe_newdb.1 qinghe_gen.1)
+  add_custom_command(OUTPUT ${QINGHE_GZ_DIR}/${f}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QINGHE_GZ_DIR}
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/${f} > ${QINGHE_GZ_DIR}/${f}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${f}
+    COMMENT "Compressing ${f}")
+  list(APPEND QINGHE_GZ_FILES ${QINGHE_GZ_DIR}/${f}.gz)
+endforeach()
+add_custom_target(qinghe_package_docs ALL DEPENDS ${QINGHE_GZ_FILES})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${QINGHE_GZ_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${QINGHE_GZ_DIR}/qinghe.1.gz ${QINGHE_GZ_DIR}/qinghe_newdb.1.gz
+              ${QINGHE_GZ_DIR}/qinghe_gen.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME qinghe)

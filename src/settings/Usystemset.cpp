@@ -74,7 +74,7 @@ TForm_Systemset::TForm_Systemset(store::Database& db, QWidget* parent) : QDialog
     UpDown2->setObjectName(QStringLiteral("UpDown2"));
     UpDown2->setGeometry(156, 140, 17, 24);
     Edit4->installEventFilter(this);
-    Label5 = new QLabel(QStringLiteral("（登录后提醒，0 为不提醒）"), GroupBox1);
+    Label5 = new QLabel(QStringLiteral("（0 为不提醒）"), GroupBox1);
     Label5->setObjectName(QStringLiteral("Label5"));
     Label5->setGeometry(180, 140, 150, 24);
 
