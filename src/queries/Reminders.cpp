@@ -26,8 +26,11 @@ QString monthDay(const QDate& date) {
 // Columns read for either list; the last is the date that falls due.
 enum { Id, Name, FirstDept, SecondDept, Type, Due };
 
-QList<Reminder> read(store::Database& db, const store::RecordQuery& query, const QString& dueColumn,
+QList<Reminder> read(store::Database& db, store::RecordQuery query, const QString& dueColumn,
                      const std::function<void(Reminder&, const QString&)>& fill) {
+    // Sorted here, so the engine need not sort them first (at 1,000,000 employees
+    // that sort took about as long as reading the rows).
+    query.anyOrder = true;
     store::RecordRowStream rows(db, store::tables::employee(), query,
                                 {QStringLiteral("employee_id"), QStringLiteral("employee_name"),
                                  QStringLiteral("employee_firstdept"),
@@ -47,11 +50,11 @@ QList<Reminder> read(store::Database& db, const store::RecordQuery& query, const
         fill(r, rows.text(Due));
         list << r;
     }
-    // Soonest first; unreadable dates last; ties keep table order.
-    std::stable_sort(list.begin(), list.end(), [](const Reminder& a, const Reminder& b) {
+    // Soonest first, unreadable dates last; on the same day by employee number.
+    std::sort(list.begin(), list.end(), [](const Reminder& a, const Reminder& b) {
         const int left = a.daysLeft < 0 ? INT_MAX : a.daysLeft;
         const int right = b.daysLeft < 0 ? INT_MAX : b.daysLeft;
-        return left < right;
+        return left != right ? left < right : a.employeeId < b.employeeId;
     });
     return list;
 }

@@ -28,8 +28,8 @@ struct Reminder {
 };
 
 struct Reminders {
-    QList<Reminder> birthdays; // soonest first
-    QList<Reminder> contracts; // soonest first
+    QList<Reminder> birthdays; // soonest first, then by employee number
+    QList<Reminder> contracts; // soonest first, then by employee number
     bool isEmpty() const { return birthdays.isEmpty() && contracts.isEmpty(); }
 };
 
