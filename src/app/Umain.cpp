@@ -12,6 +12,7 @@
 #include "maintenance/ProgramIcon.h"
 #include "maintenance/SkinEngine.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
 #include "store/EmployeeListModel.h"
@@ -172,6 +173,10 @@ bool TForm_Main::Create() {
             return false;
         CurrentUser = login.LoginUser;
     }
+
+    // A backup or restore killed midway left its half-written file behind.
+    for (const QString& target : {ProgramFolder::databasePath(), ProgramFolder::backupPath()})
+        store::removeLeftoverCopies(target);
 
     StartClock();
     DisableRecordCommands();
