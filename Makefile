@@ -3,6 +3,7 @@
 #             creates it filled with DEMO_EMPLOYEES employees
 # make test — install what is missing, build, run every test
 # make test-asan — the same suite built with the address and undefined-behaviour sanitizers
+# make package — build the Debian package (build/qinghe_<version>_<arch>.deb)
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 DB := $(BUILD)/bin/data/adjt.mdb
@@ -10,7 +11,7 @@ DEMO_EMPLOYEES ?= 1000
 
 ASAN_BUILD ?= build-asan
 
-.PHONY: run demo demo-db test test-asan build deps format format-check clean
+.PHONY: run demo demo-db test test-asan build deps format format-check clean package
 
 deps:
 	@bash scripts/install-deps.sh
@@ -43,6 +44,8 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j2
+package: build
+	@cmake --build $(BUILD) --target package
 
 format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -349,7 +349,8 @@ private slots:
         for (const QString& row : dump(f.w->db()))
             if (!row.startsWith("TabUser:"))
                 left << row;
-        QCOMPARE(left, QStringList{"systemSet:青禾人事档案系统|某某单位|6|0|1|0|0"});
+        // The last value is the reminder days, kept as set.
+        QCOMPARE(left, QStringList{"systemSet:青禾人事档案系统|某某单位|6|0|1|0|0|7"});
         QCOMPARE(users.size(), 2);
         for (const QString& user : users)
             QVERIFY2(dump(f.w->db()).contains(user), qPrintable(user));

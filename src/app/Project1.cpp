@@ -6,6 +6,7 @@
 #include "app/Umain.h"
 #include "common/ProgressDialog.h"
 #include "maintenance/SkinEngine.h"
+#include "queries/UReminder.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     main.skinEngine()->startUp();
     if (!main.Create())
         return 0;
+    // Birthdays and contracts falling due, looked for once the main window is up.
+    TForm_Reminder::showAfterFirstPaint(main.db(), main.currentUser(), &main);
     showMaximizedFillingScreen(main);
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "app/Umain.h"
 
+#include "app/FirstStart.h"
 #include "app/IconList.h"
 #include "app/StatusLine.h"
 #include "app/UmainShared.h"
@@ -167,6 +168,7 @@ bool TForm_Main::Create() {
     CurSecondDept.clear();
 
     try {
+        createDatabaseOnFirstStart();
         m_db = store::Database::open(ProgramFolder::databasePath());
     } catch (const store::DbError&) {
         Prompts::current().beep();

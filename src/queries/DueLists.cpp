@@ -62,6 +62,14 @@ store::RecordQuery contractQuery(const QDate& first, const QDate& last) {
                TextRules::dateText(last));
 }
 
+store::RecordQuery contractEndingQuery(const QDate& first, const QDate& last) {
+    return store::RecordQuery()
+        .where(QStringLiteral("employee_bargainstop"), store::Condition::GreaterOrEqual,
+               TextRules::dateText(first))
+        .where(QStringLiteral("employee_bargainstop"), store::Condition::LessOrEqual,
+               TextRules::dateText(last));
+}
+
 QString birthdayDateText(const QDate& date) {
     return QStringLiteral("%1 月%2 日").arg(date.month()).arg(date.day());
 }

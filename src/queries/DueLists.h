@@ -25,6 +25,8 @@ store::RecordQuery birthdayQuery(const QDate& first, const QDate& last);
 
 // Contracts that end after the first date and begin before the last, both strictly.
 store::RecordQuery contractQuery(const QDate& first, const QDate& last);
+// Contracts whose last day lies between the two dates, both included.
+store::RecordQuery contractEndingQuery(const QDate& first, const QDate& last);
 
 // The dates as the two boxes show them: "4 月16 日" on the birthday page,
 // "2005 年4 月16 日" on the contract page.

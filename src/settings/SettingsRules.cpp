@@ -17,4 +17,12 @@ std::optional<int> employeeNumberWidth(const QString& text) {
     return width;
 }
 
+std::optional<int> reminderDays(const QString& text) {
+    bool ok = false;
+    const int days = text.trimmed().toInt(&ok);
+    if (!ok || days < 0 || days > 99)
+        return std::nullopt;
+    return days;
+}
+
 } // namespace settings

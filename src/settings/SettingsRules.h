@@ -14,4 +14,8 @@ bool isValidSettingText(const QString& text);
 // 12, blanks around it allowed. nullopt for anything else, an empty text included.
 std::optional<int> employeeNumberWidth(const QString& text);
 
+// The days ahead the reminders after login look: a whole number from 0 (no
+// reminders) to 99, blanks around it allowed. nullopt for anything else.
+std::optional<int> reminderDays(const QString& text);
+
 } // namespace settings

@@ -17,12 +17,13 @@
 
 namespace {
 const QString kWidthMessage = QStringLiteral("员工编号限定在 3 至 12 位之间");
-}
+const QString kReminderMessage = QStringLiteral("到期提醒天数限定在 0 至 99 天之间");
+} // namespace
 
 TForm_Systemset::TForm_Systemset(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_Systemset"));
     setWindowTitle(QStringLiteral("系统设置"));
-    setFixedSize(352, 295);
+    setFixedSize(352, 327);
     windowparts::fillBackground(this, windowparts::Face);
 
     GroupBox2 = new QGroupBox(this);
@@ -43,7 +44,7 @@ TForm_Systemset::TForm_Systemset(store::Database& db, QWidget* parent) : QDialog
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(8, 104, 336, 142);
+    GroupBox1->setGeometry(8, 104, 336, 174);
     Label3 = new QLabel(QStringLiteral("员工编号位数："), GroupBox1);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(12, 18, 96, 24);
@@ -63,13 +64,26 @@ TForm_Systemset::TForm_Systemset(store::Database& db, QWidget* parent) : QDialog
     CheckBox3 = new QCheckBox(QStringLiteral("启动时显示登录界面"), GroupBox1);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setGeometry(12, 108, 316, 24);
+    Label4 = new QLabel(QStringLiteral("到期提醒天数："), GroupBox1);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setGeometry(12, 140, 96, 24);
+    Edit4 = new QLineEdit(GroupBox1);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    Edit4->setGeometry(108, 140, 48, 24);
+    UpDown2 = new UpDown(Edit4, 0, 99, GroupBox1);
+    UpDown2->setObjectName(QStringLiteral("UpDown2"));
+    UpDown2->setGeometry(156, 140, 17, 24);
+    Edit4->installEventFilter(this);
+    Label5 = new QLabel(QStringLiteral("（0 为不提醒）"), GroupBox1);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label5->setGeometry(180, 140, 150, 24);
 
     Button1 = new QPushButton(QStringLiteral("默认"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(8, 256, 75, 27);
+    Button1->setGeometry(8, 288, 75, 27);
     Button2 = new QPushButton(QStringLiteral("确定"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(269, 256, 75, 27);
+    Button2->setGeometry(269, 288, 75, 27);
     Button1->setAutoDefault(false);
     Button2->setAutoDefault(false);
 
@@ -90,15 +104,16 @@ void TForm_Systemset::FormCreate() {
         CheckBox1->setChecked(s.showOutEmployee);
         CheckBox2->setChecked(s.newEmployeeInCurrentDept);
         CheckBox3->setChecked(s.showLoginAtStart);
+        UpDown2->setPosition(s.reminderDays);
     } catch (...) {
         reportCurrentException(this);
     }
 }
 
-// The width box takes digits only: every other typed character is discarded,
+// The two number boxes take digits only: every other typed character is discarded,
 // Backspace included. Keys that type nothing (arrows, Delete, Tab) keep their use.
 bool TForm_Systemset::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit3 && event->type() == QEvent::KeyPress) {
+    if ((watched == Edit3 || watched == Edit4) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Tab ||
             key->key() == Qt::Key_Backtab)
@@ -118,6 +133,7 @@ void TForm_Systemset::Button1Click() {
     CheckBox1->setChecked(true);
     CheckBox2->setChecked(false);
     CheckBox3->setChecked(true);
+    Edit4->setText(QStringLiteral("7"));
 }
 
 void TForm_Systemset::Button2Click() {
@@ -126,6 +142,12 @@ void TForm_Systemset::Button2Click() {
     if (!width) {
         Prompts::current().message(kWidthMessage, this);
         Edit3->setFocus();
+        return;
+    }
+    const auto days = settings::reminderDays(Edit4->text());
+    if (!days) {
+        Prompts::current().message(kReminderMessage, this);
+        Edit4->setFocus();
         return;
     }
     try {
@@ -137,6 +159,7 @@ void TForm_Systemset::Button2Click() {
         s.showOutEmployee = CheckBox1->isChecked();
         s.newEmployeeInCurrentDept = CheckBox2->isChecked();
         s.showLoginAtStart = CheckBox3->isChecked();
+        s.reminderDays = *days;
         s.save(m_db);
     } catch (...) {
         reportCurrentException(this);

@@ -36,6 +36,10 @@ public:
     QCheckBox* CheckBox1; // show_outemployee
     QCheckBox* CheckBox2; // show_login: the department option
     QCheckBox* CheckBox3; // autoset: the login option
+    QLabel* Label4;
+    QLineEdit* Edit4; // reminder_days: days ahead the reminders after login look
+    UpDown* UpDown2;
+    QLabel* Label5;
     QPushButton* Button1;
     QPushButton* Button2;
 

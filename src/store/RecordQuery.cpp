@@ -129,7 +129,8 @@ BuiltQuery buildQuery(const Table& table, const RecordQuery& query) {
     for (const SortKey& k : query.order)
         order << checkedColumn(table, k.column) +
                      (k.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
-    order << table.key;
+    if (!(query.anyOrder && order.isEmpty()))
+        order << table.key;
     b.orderBy = order.join(QStringLiteral(", "));
     return b;
 }
@@ -139,7 +140,7 @@ QString BuiltQuery::select(const Table& table, const QStringList& columns) const
         QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), table.name);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    return sql + QStringLiteral(" ORDER BY ") + orderBy;
+    return orderBy.isEmpty() ? sql : sql + QStringLiteral(" ORDER BY ") + orderBy;
 }
 
 QString BuiltQuery::count(const Table& table) const {

@@ -50,6 +50,9 @@ struct RecordQuery {
     QList<Condition> conditions;
     // Ties, and a query without order, keep table order.
     QList<SortKey> order;
+    // For a caller that sorts the rows itself: with no order given, the rows come
+    // in whatever order the engine finds them fastest (no sort by table order).
+    bool anyOrder = false;
 
     static RecordQuery all() { return {}; }
     RecordQuery& where(const QString& column, Condition::Op op, const QVariant& value = {}) {
@@ -63,7 +66,8 @@ struct RecordQuery {
 // throws DbError, so nothing but described names ever reaches the statement.
 struct BuiltQuery {
     QString where;   // without "WHERE"; empty for every row
-    QString orderBy; // without "ORDER BY"; always ends with the table-order tie-break
+    QString orderBy; // without "ORDER BY"; ends with the table-order tie-break (empty
+                     // only for a query in any order)
     QVariantList params;
 
     // "SELECT <columns> FROM <table> [WHERE …] ORDER BY …"

@@ -40,7 +40,11 @@ void ensureIndexes(const Database& db) {
         // Condition::MonthDayBetween in store/RecordQuery.cpp).
         "ix_employee_bargainstart ON employee (employee_bargainstart)",
         "ix_employee_bargain ON employee (employee_bargainstop, employee_bargainstart)",
-        "ix_employee_birthday_md ON employee (substr(employee_birthday, -5))",
+        // The reminders after login also read every column they show from the
+        // month-day index (1,000,000 employees: some 25,000 birthdays in a week,
+        // read without touching the table).
+        "ix_employee_birthday_due ON employee (substr(employee_birthday, -5), employee_type, "
+        "employee_id, employee_name, employee_firstdept, employee_seconddept, employee_birthday)",
         // The distribution charts count employees by each classifying field; an
         // index makes each count a walk over the index alone (100,000
         // employees: 10-15 ms instead of 60-130 ms for a scan of the table).
@@ -54,7 +58,7 @@ void ensureIndexes(const Database& db) {
         "ix_employee_school ON employee (employee_school)",
     };
     // Earlier names of indexes now covered by the ones below.
-    for (const char* old : {"ix_employee_firstdept", "ix_award_emp"})
+    for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
     for (const char* index : employeeIndexes)
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(index));

@@ -6,10 +6,11 @@
 namespace store {
 
 SystemSettings SystemSettings::load(const Database& db) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT systemname, CorpName, Employee_number, "
-                                         "EndEmployee_id, show_outemployee, show_login, autoset "
-                                         "FROM systemSet ORDER BY %1 LIMIT 1")
-                              .arg(tables::systemSet().key));
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT systemname, CorpName, Employee_number, "
+                       "EndEmployee_id, show_outemployee, show_login, autoset, reminder_days "
+                       "FROM systemSet ORDER BY %1 LIMIT 1")
+            .arg(tables::systemSet().key));
     if (!nextRow(q))
         throw DbError(QStringLiteral("系统设置表中没有记录"));
     SystemSettings s;
@@ -20,17 +21,18 @@ SystemSettings SystemSettings::load(const Database& db) {
     s.showOutEmployee = q.value(4).toBool();
     s.newEmployeeInCurrentDept = q.value(5).toBool();
     s.showLoginAtStart = q.value(6).toBool();
+    s.reminderDays = q.value(7).toInt();
     return s;
 }
 
 void SystemSettings::save(const Database& db) const {
     db.exec(QStringLiteral("UPDATE systemSet SET systemname = ?, CorpName = ?, "
                            "Employee_number = ?, EndEmployee_id = ?, show_outemployee = ?, "
-                           "show_login = ?, autoset = ? "
+                           "show_login = ?, autoset = ?, reminder_days = ? "
                            "WHERE %1 = %2")
                 .arg(tables::systemSet().key, tables::systemSet().firstRow()),
             {systemName, corpName, employeeNumberWidth, endEmployeeId, int(showOutEmployee),
-             int(newEmployeeInCurrentDept), int(showLoginAtStart)});
+             int(newEmployeeInCurrentDept), int(showLoginAtStart), reminderDays});
 }
 
 } // namespace store

@@ -17,6 +17,9 @@ struct SystemSettings {
     // otherwise, but the file keeps them as they are.
     bool newEmployeeInCurrentDept = false;
     bool showLoginAtStart = false;
+    // Days ahead the reminders after login look (today and the next reminderDays
+    // days); 0 switches them off.
+    int reminderDays = 7;
 
     // Reads the first row. Throws DbError when the table cannot be read or is empty.
     static SystemSettings load(const Database& db);

@@ -107,7 +107,9 @@ const Table& systemSet() {
                declared("Employee_number", "INTEGER"), declared("EndEmployee_id", "INTEGER"),
                declared("show_outemployee", "INTEGER NOT NULL DEFAULT 0"),
                declared("show_login", "INTEGER NOT NULL DEFAULT 0"),
-               declared("autoset", "INTEGER NOT NULL DEFAULT 0")});
+               declared("autoset", "INTEGER NOT NULL DEFAULT 0"),
+               // Days ahead the reminders after login look; 0 switches them off.
+               declared("reminder_days", "INTEGER NOT NULL DEFAULT 7")});
     return t;
 }
 
