@@ -44,6 +44,7 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j2
+
 package: build
 	@cmake --build $(BUILD) --target package
 
@@ -51,7 +52,7 @@ format:
 	@clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 # Fails, naming the files, when a source is not formatted as .clang-format says.
-format-check:
+format-check: deps
 	@clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
