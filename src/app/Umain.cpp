@@ -10,6 +10,7 @@
 #include "common/WindowParts.h"
 #include "maintenance/ProgramIcon.h"
 #include "maintenance/SkinEngine.h"
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
@@ -169,6 +170,8 @@ bool TForm_Main::Create() {
         if (modal::run(login) != QDialog::Accepted || !login.LoginOK)
             return false;
         CurrentUser = login.LoginUser;
+        // Every change from here on is logged under this name.
+        store::changelog::setUser(CurrentUser);
     }
 
     StartClock();

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "common/PasswordHash.h"
+#include "store/ChangeLog.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -73,6 +74,7 @@ void Database::connectChecked() {
             // statements.
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             schema::ensureIndexes(*this);
+            changelog::upgrade(*this);
         }
     } catch (...) {
         db.close();

@@ -1,5 +1,6 @@
 #include "store/DatabaseFile.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 
 #include <QByteArray>
@@ -133,15 +134,26 @@ public:
         }
     }
 
-    // Syncs the new file, puts it in the target's place and syncs the folder, so
-    // that after a crash either the old or the new file is there, whole.
-    void commit() {
+    // The new file's name until commit() renames it.
+    QString tempPath() const { return QFile::decodeName(m_temp); }
+
+    // Syncs and closes the new file, so that it can be opened as a database before
+    // it takes the target's place (this descriptor closing then would drop its locks).
+    void finish() {
+        if (m_fd < 0)
+            return;
         if (::fsync(m_fd) != 0)
             throw systemError(QStringLiteral("写入文件失败"), m_target);
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0)
             throw systemError(QStringLiteral("写入文件失败"), m_target);
+    }
+
+    // Syncs the new file, puts it in the target's place and syncs the folder, so
+    // that after a crash either the old or the new file is there, whole.
+    void commit() {
+        finish();
         if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
             throw systemError(QStringLiteral("无法替换文件"), m_target);
         m_committed = true;
@@ -162,8 +174,10 @@ private:
 
 // Copies the file of source to target while holding a read transaction on source, so
 // that no writer can change the file meanwhile. False when stopped: the new file is
-// removed again.
-bool copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress) {
+// removed again. beforeRename (when given) works on the finished copy before it replaces
+// target.
+bool copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress,
+                      const std::function<void(const QString& copy)>& beforeRename = {}) {
     SourceFile in(source.path());
     TargetFile out(target);
     bool complete = false;
@@ -172,8 +186,13 @@ bool copyDatabaseFile(Database& source, const QString& target, const CopyProgres
         source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         complete = out.copyFrom(in, in.size(), progress);
     });
-    if (complete)
+    if (complete) {
+        if (beforeRename) {
+            out.finish();
+            beforeRename(out.tempPath());
+        }
         out.commit();
+    }
     return complete;
 }
 
@@ -187,7 +206,17 @@ bool restoreDatabase(const QString& backup, const QString& target, const CopyPro
     // Opening reads the table descriptions; the database compares its recorded size
     // with the file's then, so a file cut short fails here too.
     std::unique_ptr<Database> source = Database::openReadOnly(backup);
-    return copyDatabaseFile(*source, target, progress);
+    // The restored file gets its own log row after the chain it brings, before it
+    // replaces the database: without the row there is no restore either.
+    return copyDatabaseFile(*source, target, progress, [&](const QString& copy) {
+        std::unique_ptr<Database> restored = Database::open(copy);
+        const qint64 employees =
+            restored->scalar(QStringLiteral("SELECT count(*) FROM employee")).toLongLong();
+        changelog::appendSummary(*restored, changelog::Restored, QString(),
+                                 QStringLiteral("从备份 %1 还原，职工 %2 人")
+                                     .arg(QFileInfo(backup).fileName())
+                                     .arg(employees));
+    });
 }
 
 } // namespace store

@@ -1,5 +1,6 @@
 #include "store/Schema.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/Tables.h"
 
@@ -28,6 +29,7 @@ QStringList createStatements() {
     statements << "CREATE TABLE TabUser (User_Name TEXT, User_PassWord TEXT, user_leave TEXT, "
                   "User_FieldList TEXT, User_Fieldsql TEXT)"
                << "CREATE TABLE NewOldSerialNumber (NewEmployeeID TEXT, OldEmployeeID TEXT)";
+    statements << tables::changeLog().createStatement() << changelog::indexStatements();
     return statements;
 }
 

@@ -45,6 +45,8 @@ const Table& cultivate();
 const Table& moveTo();
 const Table& workStoy();
 const Table& abdicate();
+// The change log: one row per logged change, chained by hash (store/ChangeLog.h).
+const Table& changeLog();
 
 // The six kinds of history record, in menu order (family, leave, awards and
 // penalties, training, moves, previous employers).
