@@ -35,6 +35,7 @@
 #include "settings/Usystemset.h"
 #include "store/Database.h"
 #include "store/EmployeeListModel.h"
+#include "users/UChangeLog.h"
 #include "users/UUserSet.h"
 
 #include <QDialog>
@@ -97,6 +98,16 @@ void TForm_Main::N9Click() {
 
 void TForm_Main::N70Click() {
     TForm_UserSet window(*m_db, this);
+    modal::run(window);
+}
+void TForm_Main::ChangeLogClick() {
+    TForm_ChangeLog window(*m_db, {}, this);
+    modal::run(window);
+}
+void TForm_Main::ChangeRecordClick() {
+    if (!hasCurrentEmployee(umain::NoSelectedEmployee))
+        return;
+    TForm_ChangeLog window(*m_db, currentText(QStringLiteral("employee_id")), this);
     modal::run(window);
 }
 void TForm_Main::OutFieldSetClick() {

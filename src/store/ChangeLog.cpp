@@ -190,6 +190,31 @@ void upgrade(Database& db) {
     });
 }
 
+qint64 rowCount(const Database& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM ") + tables::changeLog().name)
+        .toLongLong();
+}
+
+RecordQuery query(const Filter& filter) {
+    const QString dateForm = QStringLiteral("yyyy-MM-dd");
+    RecordQuery q;
+    // Times are "yyyy-mm-dd hh:mm:ss": a day's rows lie from its date up to the next.
+    if (filter.from.isValid())
+        q.where(QStringLiteral("log_time"), Condition::GreaterOrEqual,
+                filter.from.toString(dateForm));
+    if (filter.to.isValid())
+        q.where(QStringLiteral("log_time"), Condition::Less,
+                filter.to.addDays(1).toString(dateForm));
+    if (!filter.user.isEmpty())
+        q.where(QStringLiteral("log_user"), Condition::Equal, filter.user);
+    if (!filter.employee.isEmpty())
+        q.where(QStringLiteral("log_employee"), Condition::Equal, filter.employee);
+    if (!filter.action.isEmpty())
+        q.where(QStringLiteral("log_action"), Condition::Equal, filter.action);
+    q.order << SortKey{tables::changeLog().key, true};
+    return q;
+}
+
 Verification verify(const Database& db,
                     const std::function<bool(qint64 done, qint64 total)>& progress) {
     const Table& log = tables::changeLog();

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "store/RecordQuery.h"
+
 namespace store {
 
 class Database;
@@ -94,6 +96,20 @@ QStringList indexStatements();
 // each as its UTF-8 bytes preceded by their count as four big-endian bytes. The
 // counts keep field boundaries apart: no text can pass for two others.
 QByteArray rowHash(const QByteArray& previous, qint64 id, const QStringList& fields);
+
+// The number of log rows.
+qint64 rowCount(const Database& db);
+
+// Which log rows the log window lists: each filter left empty (or invalid) selects
+// every row; newest first.
+struct Filter {
+    QDate from; // first day, included
+    QDate to;   // last day, included
+    QString user;
+    QString employee;
+    QString action;
+};
+RecordQuery query(const Filter& filter);
 
 struct Verification {
     enum class Outcome {
