@@ -8,6 +8,9 @@
 #include "maintenance/UDataBak.h"
 #include "queries/UCombinationQuery.h"
 #include "store/EmployeeListModel.h"
+#include "store/Schema.h"
+
+#include <QSqlRecord>
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +34,30 @@ namespace {
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every row of every table, as text; the change log without its restore rows.
+QStringList contentOf(const QString& path) {
+    auto db = store::Database::openReadOnly(path);
+    QStringList rows;
+    for (const QString& table : store::schema::tableNames() << QStringLiteral("ChangeLog")) {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        while (store::nextRow(q)) {
+            QStringList values{table};
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            if (!values.contains(QStringLiteral("还原")))
+                rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// A restored file is the backup with one log row of the restore added.
+void checkRestoredFrom(const QString& restored, const QString& backup) {
+    QCOMPARE(contentOf(restored), contentOf(backup));
+    auto db = store::Database::openReadOnly(restored);
+    QCOMPARE(db->scalar("SELECT count(*) FROM ChangeLog WHERE log_action = '还原'").toInt(), 1);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -162,7 +189,8 @@ private slots:
         f.runDataBak("N16", "Button1");
         QCOMPARE(f.caption, QStringLiteral("还原数据/开始还原"));
         QCOMPARE(f.prompts.log, (QStringList{"confirm: " + kRestoreQuestion, "数据还原成功"}));
-        QCOMPARE(bytesOf(f.mdb()), saved);
+        checkRestoredFrom(f.mdb(), f.bak());
+        QCOMPARE(bytesOf(f.bak()), saved);
         // The main window works on the restored file.
         QCOMPARE(f.listed(), (QStringList{"张三", "李四", "王五"}));
         QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItem(0)->text(0),
@@ -389,7 +417,7 @@ private slots:
         f.prompts.confirmAnswers << true;
         f.runDataBak("N16", "Button1");
         QCOMPARE(f.prompts.log, (QStringList{"confirm: " + kRestoreQuestion, "数据还原成功"}));
-        QCOMPARE(bytesOf(f.mdb()), saved);
+        checkRestoredFrom(f.mdb(), f.bak());
         QCOMPARE(bytesOf(f.bak()), saved);
         QCOMPARE(f.listed().size(), 3);
     }

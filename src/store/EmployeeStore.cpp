@@ -66,8 +66,7 @@ bool EmployeeStore::exists(const QString& employeeId) const {
                .toInt() > 0;
 }
 
-void EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto,
-                                   qint64 lastNumber) {
+qint64 EmployeeStore::insertRow(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber) {
     const QStringList columns = employeeTextColumns();
     QVariantList values;
     for (const QString& c : columns)
@@ -80,9 +79,23 @@ void EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto
         QStringLiteral("INSERT INTO employee (%1, employee_phototype, "
                        "employee_photo) VALUES (%2)")
             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    qint64 rowKey = -1;
     m_db.transaction([&] {
-        const qint64 rowKey = m_db.exec(insert, values).lastInsertId().toLongLong();
+        rowKey = m_db.exec(insert, values).lastInsertId().toLongLong();
         setLastNumber(lastNumber);
+    });
+    return rowKey;
+}
+
+void EmployeeStore::insertNumberedWithoutLog(const EmployeeRecord& record, bool storePhoto,
+                                             qint64 lastNumber) {
+    insertRow(record, storePhoto, lastNumber);
+}
+
+void EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto,
+                                   qint64 lastNumber) {
+    m_db.transaction([&] {
+        const qint64 rowKey = insertRow(record, storePhoto, lastNumber);
         const QString number = record.value(QStringLiteral("employee_id"));
         QList<changelog::Entry> entries =
             changelog::diff(tables::employee(), changelog::Added, QString::number(rowKey), number,
