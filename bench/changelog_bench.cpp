@@ -7,6 +7,9 @@
 //                                       three users to the file's employees)
 //   changelog_bench window PATH [RUNS]  the log window's first screen, the employee
 //                                       filter and the verification of the chain
+//   changelog_bench edits PATH COUNT    COUNT saves of one employee's telephone
+//                                       ("edit-1", "edit-2", ...), for killing midway
+//   changelog_bench verify PATH         verifies the chain and prints the outcome
 //
 // Prints the median and the spread of RUNS (default 9) runs in milliseconds.
 // PATH is written to: use a copy.
@@ -36,7 +39,9 @@ namespace {
 int usage() {
     std::fprintf(stderr, "usage: changelog_bench saves PATH [RUNS]\n"
                          "       changelog_bench fill PATH ROWS\n"
-                         "       changelog_bench window PATH [RUNS]\n");
+                         "       changelog_bench window PATH [RUNS]\n"
+                         "       changelog_bench edits PATH COUNT\n"
+                         "       changelog_bench verify PATH\n");
     return 2;
 }
 
@@ -195,6 +200,21 @@ int window(store::Database& db, int runs) {
     return 0;
 }
 
+int edits(store::Database& db, int count) {
+    const QString number =
+        db.scalar(QStringLiteral("SELECT employee_id FROM employee ORDER BY rowid LIMIT 1"))
+            .toString();
+    std::optional<store::EmployeeRecord> record = store::EmployeeStore(db).load(number);
+    if (!record)
+        return 1;
+    for (int i = 1; i <= count; ++i) {
+        record->set(QStringLiteral("employee_tel"), QStringLiteral("edit-%1").arg(i));
+        store::EmployeeStore(db).update(*record, store::PhotoWrite::Keep);
+    }
+    std::printf("%s: %d saves\n", number.toLocal8Bit().constData(), count);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +233,13 @@ int main(int argc, char** argv) {
             return fill(*db, QByteArray(argv[3]).toLongLong());
         if (std::strcmp(command, "window") == 0)
             return window(*db, qMax(runs, 5));
+        if (std::strcmp(command, "edits") == 0 && argc == 4)
+            return edits(*db, runs);
+        if (std::strcmp(command, "verify") == 0) {
+            const store::changelog::Verification v = store::changelog::verify(*db);
+            std::printf("%s\n", store::changelog::verificationText(v).toLocal8Bit().constData());
+            return v.outcome == store::changelog::Verification::Outcome::Whole ? 0 : 1;
+        }
     } catch (const store::DbError& e) {
         std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
         return 1;
