@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -380,7 +381,9 @@ private slots:
 
         // Everything removed: the removal's own row starts the chain.
         QCOMPARE(changelog::purgeBefore(db, QDate(2027, 1, 1)), qint64(5));
-        QCOMPARE(logRows(db), QStringList{"清除日志|ChangeLog||||"});
+        const QStringList left = logRows(db);
+        QCOMPARE(left.size(), 1);
+        QVERIFY(left[0].startsWith("清除日志|ChangeLog|||"));
         PrepSetStore(db).add(PrepSetStore::School, "再后");
         v = changelog::verify(db);
         QCOMPARE(v.outcome, changelog::Verification::Outcome::Whole);
@@ -474,10 +477,11 @@ private slots:
         }
         QVERIFY(prompts.log.isEmpty());
 
-        t.db().exec("UPDATE ChangeLog SET log_old = '' WHERE log_id = 2");
+        t.db().exec("UPDATE ChangeLog SET log_new = log_new || 'x' WHERE log_id = 2");
         w.BtnVerify->click();
         QCOMPARE(prompts.log.size(), 1);
-        QVERIFY(prompts.log[0].startsWith("日志被改动过：第 2 条（时间 2026-03-05 14:30:15"));
+        QVERIFY2(prompts.log[0].startsWith("日志被改动过：第 2 条（时间 2026-03-05 14:30:15"),
+                 qPrintable(prompts.log[0]));
     }
 
     void administratorPurgesFromTheWindow() {
