@@ -317,6 +317,10 @@ private slots:
         QCOMPARE(t.db().scalar("SELECT log_new FROM ChangeLog WHERE log_id > ?", {before}),
                  QVariant(odd));
         QCOMPARE(changelog::verify(t.db()).outcome, changelog::Verification::Outcome::Whole);
+        // A stray surrogate (no character on its own) does not break the chain.
+        HistoryStore(t.db(), tables::leave())
+            .update(1, {{"Leave_Explain", QString("坏") + QChar(0xD800) + QString("字")}});
+        QCOMPARE(changelog::verify(t.db()).outcome, changelog::Verification::Outcome::Whole);
         // Field boundaries are part of the hash: moving text from one field to the
         // next gives another hash.
         const QByteArray zero(32, '\0');

@@ -6,7 +6,10 @@
 #include "store/UserStore.h"
 
 #include <QSqlError>
+#include <cstring>
+#include <memory>
 #include <sodium.h>
+#include <sqlite3.h>
 
 namespace store::changelog {
 
@@ -34,15 +37,34 @@ bool isBinary(const Column& c) {
     return c.decl.startsWith(QLatin1String("BLOB"), Qt::CaseInsensitive);
 }
 
-void hashPart(crypto_hash_sha256_state& state, const QByteArray& bytes) {
-    const quint32 n = quint32(bytes.size());
-    const unsigned char length[4] = {
-        static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
-        static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
-    crypto_hash_sha256_update(&state, length, sizeof length);
-    crypto_hash_sha256_update(&state, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                              size_t(bytes.size()));
-}
+// The hash of one row, fed field by field (see rowHash()).
+class RowHasher {
+public:
+    RowHasher(const QByteArray& previous, qint64 id) {
+        crypto_hash_sha256_init(&m_state);
+        add(previous.constData(), previous.size());
+        const QByteArray digits = QByteArray::number(id);
+        add(digits.constData(), digits.size());
+    }
+    void add(const void* bytes, qsizetype size) {
+        const quint32 n = quint32(size);
+        const unsigned char length[4] = {
+            static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
+            static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
+        crypto_hash_sha256_update(&m_state, length, sizeof length);
+        if (size > 0)
+            crypto_hash_sha256_update(&m_state, static_cast<const unsigned char*>(bytes),
+                                      size_t(size));
+    }
+    QByteArray result() {
+        QByteArray out(kHashBytes, '\0');
+        crypto_hash_sha256_final(&m_state, reinterpret_cast<unsigned char*>(out.data()));
+        return out;
+    }
+
+private:
+    crypto_hash_sha256_state m_state;
+};
 
 QString nowText() {
     return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -106,15 +128,12 @@ QList<Entry> diff(const Table& table, const QString& action, const QString& key,
 }
 
 QByteArray rowHash(const QByteArray& previous, qint64 id, const QStringList& fields) {
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init(&state);
-    hashPart(state, previous);
-    hashPart(state, QByteArray::number(id));
-    for (const QString& f : fields)
-        hashPart(state, f.toUtf8());
-    QByteArray out(kHashBytes, '\0');
-    crypto_hash_sha256_final(&state, reinterpret_cast<unsigned char*>(out.data()));
-    return out;
+    RowHasher hasher(previous, id);
+    for (const QString& f : fields) {
+        const QByteArray bytes = f.toUtf8();
+        hasher.add(bytes.constData(), bytes.size());
+    }
+    return hasher.result();
 }
 
 void append(Database& db, const QList<Entry>& entries) {
@@ -145,8 +164,13 @@ void append(Database& db, const QList<Entry>& entries) {
         const QString who = user();
         for (const Entry& e : entries) {
             ++id;
-            const QStringList fields{time,       who,     e.action,   e.table,    e.key,
-                                     e.employee, e.field, e.oldValue, e.newValue, e.detail};
+            QStringList fields{time,       who,     e.action,   e.table,    e.key,
+                               e.employee, e.field, e.oldValue, e.newValue, e.detail};
+            // Stored text is UTF-8: a stray surrogate becomes U+FFFD here, so that the
+            // bytes verify() reads back are the bytes hashed.
+            for (QString& f : fields)
+                if (!f.isValidUtf16())
+                    f = QString::fromUtf8(f.toUtf8());
             previous = rowHash(previous, id, fields);
             insert.addBindValue(id);
             for (const QString& f : fields)
@@ -240,23 +264,48 @@ Verification verify(const Database& db,
             previous = QByteArray::fromHex(anchor.toString().toLatin1());
     }
 
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, log_hash FROM %3 ORDER BY %1")
-                              .arg(log.key, hashedColumns().join(QStringLiteral(", ")), log.name));
+    // The walk reads the stored UTF-8 bytes straight from SQLite: the same bytes
+    // append() hashed, without a text conversion per field (a million rows in well
+    // under the time the conversions alone would take).
+    sqlite3* handle = db.rawHandle();
+    if (!handle)
+        throw DbError(QStringLiteral("无法读取操作日志"));
+    const QByteArray sql = QStringLiteral("SELECT %1, %2, log_hash FROM %3 ORDER BY %1")
+                               .arg(log.key, hashedColumns().join(QStringLiteral(", ")), log.name)
+                               .toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw DbError(Database::explained(sqlite3_extended_errcode(handle),
+                                          QString::fromUtf8(sqlite3_errmsg(handle))));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     const int fieldCount = int(hashedColumns().size());
-    QStringList fields;
-    fields.reserve(fieldCount);
-    while (nextRow(q)) {
-        const qint64 id = q.value(0).toLongLong();
-        fields.clear();
-        for (int i = 1; i <= fieldCount; ++i)
-            fields << q.value(i).toString();
-        previous = rowHash(previous, id, fields);
-        if (previous.toHex() != q.value(fieldCount + 1).toString().toLatin1()) {
+    char hex[kHashBytes * 2 + 1];
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(raw, 0);
+        RowHasher hasher(previous, id);
+        for (int i = 1; i <= fieldCount; ++i) {
+            // The text first, then its length (the order SQLite asks for).
+            const unsigned char* text = sqlite3_column_text(raw, i);
+            hasher.add(text, sqlite3_column_bytes(raw, i));
+        }
+        previous = hasher.result();
+        sodium_bin2hex(hex, sizeof hex,
+                       reinterpret_cast<const unsigned char*>(previous.constData()),
+                       size_t(previous.size()));
+        const unsigned char* stored = sqlite3_column_text(raw, fieldCount + 1);
+        const int storedLength = sqlite3_column_bytes(raw, fieldCount + 1);
+        if (storedLength != kHashBytes * 2 || !stored ||
+            std::memcmp(stored, hex, kHashBytes * 2) != 0) {
+            auto text = [&](int column) {
+                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
+                return QString::fromUtf8(bytes, sqlite3_column_bytes(raw, column));
+            };
             v.outcome = Verification::Outcome::Broken;
             v.badId = id;
-            v.badTime = fields[0];
-            v.badTable = fields[3];
-            v.badKey = fields[4];
+            v.badTime = text(1);
+            v.badTable = text(4);
+            v.badKey = text(5);
             return v;
         }
         ++v.rows;
@@ -265,6 +314,9 @@ Verification verify(const Database& db,
             return v;
         }
     }
+    if (rc != SQLITE_DONE)
+        throw DbError(Database::explained(sqlite3_extended_errcode(handle),
+                                          QString::fromUtf8(sqlite3_errmsg(handle))));
     if (progress)
         progress(v.rows, total);
     return v;
