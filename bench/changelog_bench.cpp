@@ -97,11 +97,12 @@ int saves(store::Database& db, int runs) {
     for (int i = 0; i < runs; ++i) {
         // Two fields change each time, as an edit in the form would.
         record->set(QStringLiteral("employee_tel"), QStringLiteral("139%1").arg(i * 2));
-        record->set(QStringLiteral("employee_address"), QStringLiteral("地址 %1").arg(i * 2));
+        record->set(QStringLiteral("employee_nowaddress"), QStringLiteral("地址 %1").arg(i * 2));
         withEmployee.add(
             timed([&] { store::EmployeeStore(db).update(*record, store::PhotoWrite::Keep); }));
         record->set(QStringLiteral("employee_tel"), QStringLiteral("139%1").arg(i * 2 + 1));
-        record->set(QStringLiteral("employee_address"), QStringLiteral("地址 %1").arg(i * 2 + 1));
+        record->set(QStringLiteral("employee_nowaddress"),
+                    QStringLiteral("地址 %1").arg(i * 2 + 1));
         bareEmployee.add(timed([&] { bareEmployeeSave(db, *record); }));
 
         const QList<store::ColumnValue> edit{
@@ -130,7 +131,7 @@ int fill(store::Database& db, qint64 rows) {
         return 1;
     const QStringList users{QStringLiteral("admin"), QStringLiteral("张会计"),
                             QStringLiteral("李文员")};
-    const QStringList fields{QStringLiteral("employee_tel"), QStringLiteral("employee_address"),
+    const QStringList fields{QStringLiteral("employee_tel"), QStringLiteral("employee_nowaddress"),
                              QStringLiteral("employee_duty"), QStringLiteral("employee_post")};
     QRandomGenerator random(23);
     const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));

@@ -6,6 +6,7 @@
 #include "store/UserStore.h"
 
 #include <QSqlError>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <sodium.h>
@@ -40,11 +41,12 @@ bool isBinary(const Column& c) {
 // The hash of one row, fed field by field (see rowHash()).
 class RowHasher {
 public:
-    RowHasher(const QByteArray& previous, qint64 id) {
+    RowHasher(const void* previous, qsizetype previousSize, qint64 id) {
         crypto_hash_sha256_init(&m_state);
-        add(previous.constData(), previous.size());
-        const QByteArray digits = QByteArray::number(id);
-        add(digits.constData(), digits.size());
+        add(previous, previousSize);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+        add(digits, end - digits);
     }
     void add(const void* bytes, qsizetype size) {
         const quint32 n = quint32(size);
@@ -56,10 +58,11 @@ public:
             crypto_hash_sha256_update(&m_state, static_cast<const unsigned char*>(bytes),
                                       size_t(size));
     }
+    void finish(unsigned char (&out)[kHashBytes]) { crypto_hash_sha256_final(&m_state, out); }
     QByteArray result() {
-        QByteArray out(kHashBytes, '\0');
-        crypto_hash_sha256_final(&m_state, reinterpret_cast<unsigned char*>(out.data()));
-        return out;
+        unsigned char out[kHashBytes];
+        finish(out);
+        return QByteArray(reinterpret_cast<const char*>(out), kHashBytes);
     }
 
 private:
@@ -128,7 +131,7 @@ QList<Entry> diff(const Table& table, const QString& action, const QString& key,
 }
 
 QByteArray rowHash(const QByteArray& previous, qint64 id, const QStringList& fields) {
-    RowHasher hasher(previous, id);
+    RowHasher hasher(previous.constData(), previous.size(), id);
     for (const QString& f : fields) {
         const QByteArray bytes = f.toUtf8();
         hasher.add(bytes.constData(), bytes.size());
@@ -280,19 +283,22 @@ Verification verify(const Database& db,
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     const int fieldCount = int(hashedColumns().size());
     char hex[kHashBytes * 2 + 1];
+    // The previous row's hash, once the first row is hashed.
+    unsigned char hash[kHashBytes];
+    bool chained = false;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         const qint64 id = sqlite3_column_int64(raw, 0);
-        RowHasher hasher(previous, id);
+        RowHasher hasher(chained ? static_cast<const void*>(hash) : previous.constData(),
+                         chained ? kHashBytes : previous.size(), id);
         for (int i = 1; i <= fieldCount; ++i) {
             // The text first, then its length (the order SQLite asks for).
             const unsigned char* text = sqlite3_column_text(raw, i);
             hasher.add(text, sqlite3_column_bytes(raw, i));
         }
-        previous = hasher.result();
-        sodium_bin2hex(hex, sizeof hex,
-                       reinterpret_cast<const unsigned char*>(previous.constData()),
-                       size_t(previous.size()));
+        hasher.finish(hash);
+        chained = true;
+        sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
         const unsigned char* stored = sqlite3_column_text(raw, fieldCount + 1);
         const int storedLength = sqlite3_column_bytes(raw, fieldCount + 1);
         if (storedLength != kHashBytes * 2 || !stored ||

@@ -178,7 +178,8 @@ const Table& changeLog() {
         }
         l.listed.prepend(l.key);
         // The time and the two values need room.
-        l.columns[1].width = 130;
+        l.columns[1].width = 150;
+        l.columns[7].width = 150;
         l.columns[8].width = 160;
         l.columns[9].width = 160;
         return l;
