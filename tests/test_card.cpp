@@ -4,11 +4,13 @@
 #include "ScriptedProgress.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
+#include "app/Application.h"
 #include "common/Clock.h"
 #include "common/Modal.h"
 #include "employees/CardDocuments.h"
 #include "employees/CardLayout.h"
 #include "employees/CardPages.h"
+#include "employees/CardPdfText.h"
 #include "employees/UEmployeeCard.h"
 #include "employees/UViewEmployee.h"
 #include "output/UOutputFile.h"
@@ -16,6 +18,7 @@
 #include "store/EmployeeListModel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QDir>
@@ -29,8 +32,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QSet>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTest>
 
@@ -97,14 +105,13 @@ QAction* popupItem(TForm_EmployeeCard& w, const QString& text) {
     return nullptr;
 }
 
-// Text of a PDF through pdftotext, in compatibility form: PDF text maps give
-// some characters as their radical forms (工 as ⼯).
+// Text of a PDF through pdftotext, as a reader takes it from the file.
 QString pdfText(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int pdfPages(const QString& text) {
@@ -231,6 +238,73 @@ private slots:
         QCOMPARE(w->zoom(), 110);
     }
 
+    // Every caption and page number whole at the program's font, with 98,000
+    // cards, in the plain look and with a skin's padded buttons.
+    void toolsShowTheirContentWhole_data() {
+        QTest::addColumn<QString>("sheet"); // applied while the window is open
+        QTest::newRow("plain") << "";
+        QTest::newRow("padded buttons")
+            << "QPushButton { padding: 3px 10px; border: 1px solid #888; border-radius: 3px; }";
+    }
+    void toolsShowTheirContentWhole() {
+        QFETCH(QString, sheet);
+        const QFont before = QApplication::font();
+        QApplication::setFont(Application::programFont());
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            QApplication::setFont(before);
+        });
+        CardFixture f;
+        f.t.db().exec("WITH RECURSIVE n(i) AS (SELECT 11 UNION ALL SELECT i + 1 FROM n "
+                      "WHERE i < 98000) INSERT INTO employee (employee_id, employee_name) "
+                      "SELECT printf('%06d', i), '某' FROM n");
+        f.list.open(store::filters::all());
+        auto w = f.open(97998);
+        qApp->setStyleSheet(sheet);
+        QCOMPARE(w->LBPage->text(), QStringLiteral("97999/98000"));
+        QCOMPARE(w->NowPage->text(), QStringLiteral("97999"));
+
+        const int programPixels = Application::programFont().pixelSize();
+        QStringList problems;
+        QList<QWidget*> tools;
+        for (QPushButton* b : w->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            tools << b;
+            if (b->font().pixelSize() != programPixels)
+                problems << b->text() + " in another font";
+            QStyleOptionButton option;
+            option.initFrom(b);
+            option.text = b->text();
+            const QRect room =
+                b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+            if (b->fontMetrics().horizontalAdvance(b->text()) > room.width())
+                problems << b->text() + " cut";
+        }
+        QCOMPARE(tools.size(), 9);
+        for (QLabel* l : {w->Label1, w->LBPage}) {
+            tools << l;
+            if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+                problems << l->text() + " cut";
+        }
+        tools << w->NowPage;
+        QStyleOptionFrame frame;
+        frame.initFrom(w->NowPage);
+        frame.lineWidth = w->NowPage->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        const QRect boxRoom =
+            w->NowPage->style()->subElementRect(QStyle::SE_LineEditContents, &frame, w->NowPage);
+        // The line edit keeps two pixels on either side of its text.
+        if (w->NowPage->fontMetrics().horizontalAdvance(w->NowPage->text()) > boxRoom.width() - 4)
+            problems << "page box cut";
+        for (QWidget* t : tools) {
+            if (!w->rect().contains(t->geometry()))
+                problems << t->objectName() + " outside the window";
+            for (QWidget* other : tools)
+                if (other != t && t->geometry().intersects(other->geometry()))
+                    problems << t->objectName() + " overlaps " + other->objectName();
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+        QVERIFY(w->minimumWidth() >= w->LBPage->geometry().right());
+    }
+
     void popupMenu() {
         CardFixture f;
         auto w = f.open(0);
@@ -262,6 +336,11 @@ private slots:
         QVERIFY2(text.contains(kNames[2]), qPrintable(text));
         QVERIFY(!text.contains(kNames[4]));
 
+        // A file of that name is replaced.
+        QFile old(f.file("all.pdf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an earlier file");
+        old.close();
         w->printer().setOutputFileName(f.file("all.pdf"));
         w->BitBtn4->click();
         text = pdfText(f.file("all.pdf"));
@@ -275,31 +354,49 @@ private slots:
         QCOMPARE(f.prompts.log, QStringList{"<printer setup>"});
     }
 
-    // Long work reports each card and stops when asked, leaving nothing behind.
+    // Long work reports each card and stops when asked, leaving nothing behind:
+    // no file, and a file already there under the chosen name as it was.
     void stoppedWork_data() {
         QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("text");
-        QTest::newRow("pdf export") << "导出到PDF文件"
-                                    << "正在导出到 c.pdf";
-        QTest::newRow("html export") << "导出到网页HTML"
-                                     << "正在导出到 c.html";
-        QTest::newRow("rtf export") << "导出到RTF文本"
-                                    << "正在导出到 c.rtf";
-        QTest::newRow("print all") << "全部打印"
-                                   << "正在打印职工卡";
+        QTest::addColumn<bool>("existing");
+        const struct {
+            const char* command;
+            const char* file;
+            const char* text;
+        } commands[] = {{"导出到PDF文件", "c.pdf", "正在导出到 c.pdf"},
+                        {"导出到网页HTML", "c.html", "正在导出到 c.html"},
+                        {"导出到RTF文本", "c.rtf", "正在导出到 c.rtf"},
+                        {"全部打印", "printed.pdf", "正在打印职工卡"}};
+        for (const auto& c : commands)
+            for (const bool existing : {false, true})
+                QTest::addRow("%s, %s", c.file, existing ? "file there" : "no file")
+                    << QString::fromUtf8(c.command) << QString::fromUtf8(c.file)
+                    << QString::fromUtf8(c.text) << existing;
     }
     void stoppedWork() {
         QFETCH(QString, command);
+        QFETCH(QString, file);
         QFETCH(QString, text);
+        QFETCH(bool, existing);
+        const bool printing = command == QStringLiteral("全部打印");
         CardFixture f;
+        QTemporaryDir out;
+        const QString path = out.filePath(file);
+        const QByteArray before = "an earlier file of that name";
+        if (existing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(before);
+        }
         ScriptedProgress progress;
         progress.stopAfter = 3;
         auto w = f.open(0);
         w->printer().setOutputFormat(QPrinter::PdfFormat);
-        w->printer().setOutputFileName(f.file("printed.pdf"));
-        const QString suffix = text.section(QLatin1Char('.'), -1);
-        if (command != QLatin1String("全部打印"))
-            f.prompts.fileAnswers.enqueue({f.file(QStringLiteral("c.") + suffix), 0});
+        w->printer().setOutputFileName(printing ? path : f.file("unused.pdf"));
+        if (!printing)
+            f.prompts.fileAnswers.enqueue({path, 0});
         popupItem(*w, command)->trigger();
 
         QCOMPARE(progress.runs.size(), 1);
@@ -309,10 +406,19 @@ private slots:
         QCOMPARE(progress.runs[0].done, 3);
         QVERIFY(progress.runs[0].ended);
         QVERIFY(f.prompts.messages().isEmpty());
-        if (command == QLatin1String("全部打印"))
-            QCOMPARE(w->printer().printerState(), QPrinter::Aborted);
-        else
-            QVERIFY(!QFile::exists(f.file(QStringLiteral("c.") + suffix)));
+        QVERIFY(f.prompts.fileAnswers.isEmpty());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+                 existing ? QStringList{file} : QStringList());
+        if (existing) {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), before);
+        }
+        if (printing) {
+            // The printer still prints to the chosen file, and is free again.
+            QCOMPARE(w->printer().outputFileName(), path);
+            QVERIFY(w->printer().printerState() != QPrinter::Active);
+        }
     }
 
     // On a machine without printers printing says so instead of failing silently.
@@ -403,6 +509,8 @@ private slots:
     // Every card is in the file, the Chinese readable, the photo with it.
     void exportedFilesHoldEveryCard() {
         CardFixture f;
+        f.t.db().exec("UPDATE employee SET employee_nowaddress = 'C:\\dir' "
+                      "WHERE employee_id = '000001'");
         auto w = f.open(0);
         for (const char* name : {"c.html", "c.pdf", "c.rtf"})
             f.prompts.fileAnswers.enqueue({f.file(QString::fromLatin1(name)), 0});
@@ -417,6 +525,7 @@ private slots:
         QVERIFY(page.contains(QStringLiteral("<meta charset=\"utf-8\">")));
         for (const QString& name : kNames)
             QVERIFY2(page.contains(QStringLiteral("<td>%1</td>").arg(name)), qPrintable(name));
+        QVERIFY(page.contains(QStringLiteral("<td colspan=\"5\">C:\\dir</td>")));
         const QRegularExpression inline_("src=\"data:image/jpeg;base64,([A-Za-z0-9+/=]+)\"");
         auto photos = inline_.globalMatch(page);
         QVERIFY(photos.hasNext());
@@ -430,7 +539,9 @@ private slots:
         const QByteArray rtfBytes = rtf.readAll();
         QVERIFY(rtfBytes.startsWith("{\\rtf1"));
         QCOMPARE(rtfBytes.count('{'), rtfBytes.count('}'));
-        QVERIFY(rtfBytes.contains(card::rtfText(kNames[9])));
+        // 褚十全, 褚 beyond U+7FFF as a negative number.
+        QVERIFY(rtfBytes.contains("\\pard\\plain\\intbl\\ql\\f0\\fs20 C:\\\\dir\\cell\n"));
+        QVERIFY(rtfBytes.contains("\\u-30438?\\u21313?\\u20840?"));
         QCOMPARE(rtfBytes.count("\\pict\\jpegblip"), 1);
         QCOMPARE(rtfBytes.count("\\pagebb"), 9);
 
@@ -454,6 +565,166 @@ private slots:
             QVERIFY2(line.contains(QRegularExpression(
                          QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+"))),
                      qPrintable(line));
+    }
+
+    // RTF text written by hand: the characters RTF gives a meaning escaped,
+    // line breaks and tabs as control words, the rest as signed 16-bit \u.
+    void rtfText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("backslash") << "C:\\dir" << QByteArray("C:\\\\dir");
+        QTest::newRow("braces") << "{a}" << QByteArray("\\{a\\}");
+        QTest::newRow("line breaks") << "a\r\nb\nc" << QByteArray("a\\line b\\line c");
+        QTest::newRow("tab") << "a\tb" << QByteArray("a\\tab b");
+        QTest::newRow("control characters dropped") << "a\x01\x1f"
+                                                       "b"
+                                                    << QByteArray("ab");
+        QTest::newRow("below U+8000") << "生" << QByteArray("\\u29983?");
+        QTest::newRow("above U+7FFF") << "鸣" << QByteArray("\\u-25053?");
+        QTest::newRow("mixed") << "D:\\王{1}" << QByteArray("D:\\\\\\u29579?\\{1\\}");
+    }
+    void rtfText() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, rtf);
+        QCOMPARE(card::rtfText(text), rtf);
+    }
+
+    // Each label shows its own field: every field holds a value of its own.
+    void everyLabelShowsItsOwnField() {
+        const QList<std::pair<const char*, const char*>> fields = {
+            {"姓名", "employee_name"},
+            {"性别", "employee_sex"},
+            {"职工编号", "employee_id"},
+            {"民族", "employee_folk"},
+            {"出生日期", "employee_birthday"},
+            {"婚姻状况", "employee_marriage"},
+            {"政治面貌", "employee_polity"},
+            {"教育程度", "employee_educate"},
+            {"身份证号", "employee_idcard"},
+            {"毕业院校", "employee_school"},
+            {"籍贯", "employee_city"},
+            {"现住址", "employee_nowaddress"},
+            {"一级部门", "employee_firstdept"},
+            {"二级部门", "employee_seconddept"},
+            {"职工类型", "employee_type"},
+            {"职称", "employee_post"},
+            {"职务", "employee_duty"},
+            {"工资类型", "employee_paytype"},
+            {"开始工作日期", "employee_startworkdate"},
+            {"入本单位日期", "employee_joindate"},
+            {"基本收入", "employee_number"},
+            {"合同类型", "employee_bargain"},
+            {"合同开始日期", "employee_bargainstart"},
+            {"合同结束日期", "employee_bargainstop"},
+            {"银行类型", "employee_banktype"},
+            {"银行账号", "employee_banknumber"},
+            {"养老保险账号", "employee_endowment"},
+            {"医疗保险账号", "employee_medicare"},
+            {"电话", "employee_tel"},
+            {"手机", "employee_moblie"},
+            {"其它电话", "employee_othertel"},
+            {"E-Mail", "employee_email"},
+            {"个人主页", "employee_homepage"},
+            {"本人长项", "employee_text"},
+            {"个人备注", "employee_memo"},
+        };
+        CardFixture f;
+        QHash<QString, QString> expected;
+        for (const auto& [label, column] : fields) {
+            const QString value = QStringLiteral("值%1").arg(expected.size() + 1);
+            expected.insert(QString::fromUtf8(label), value);
+            if (qstrcmp(column, "employee_id") != 0)
+                f.t.db().exec(QStringLiteral("UPDATE employee SET %1 = ? WHERE employee_id = "
+                                             "'000004'")
+                                  .arg(QString::fromLatin1(column)),
+                              {value});
+        }
+        expected.insert(QStringLiteral("职工编号"), QStringLiteral("000004"));
+        auto w = f.open(3);
+        QStringList wrong;
+        QSet<QString> seen;
+        for (const card::Row& row : w->Preview->content().rows)
+            for (const card::Cell& cell : row.cells) {
+                seen.insert(cell.label);
+                if (cell.value != expected.value(cell.label, QStringLiteral("<no such label>")))
+                    wrong << cell.label + "=" + cell.value;
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+        QCOMPARE(seen.size(), expected.size());
+    }
+
+    // Text taken from the card PDFs, exported or printed to a file, is the text
+    // shown: characters whose glyph the font shares with a radical (工 ⼯,
+    // 生 ⽣, 长 ⻓, 龙 ⻰ …) or an older look-alike (〈 U+2329) come back as
+    // themselves.
+    void pdfTextIsTheTextShown() {
+        if (!hasTool("pdftotext"))
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QStringList names = {"陈长生", "王工",   "马小龙", "高见山", "金玉门",
+                                   "鲁里车", "贝一鸣", "龟田",   "黄大力", "周言"};
+        CardFixture f;
+        for (int i = 0; i < names.size(); ++i)
+            f.t.db().exec("UPDATE employee SET employee_name = ? WHERE employee_id = ?",
+                          {names[i], QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0'))});
+        f.t.db().exec("UPDATE employee SET employee_memo = '〈工作笔记〉' "
+                      "WHERE employee_id = '000001'");
+        auto w = f.open(0);
+        f.prompts.fileAnswers.enqueue({f.file("exported.pdf"), 0});
+        popupItem(*w, QStringLiteral("导出到PDF文件"))->trigger();
+        w->printer().setOutputFormat(QPrinter::PdfFormat);
+        w->printer().setOutputFileName(f.file("printed.pdf"));
+        w->BitBtn4->click();
+        QCOMPARE(f.prompts.messages(), QStringList{"保存成功！"});
+
+        for (const char* file : {"exported.pdf", "printed.pdf"}) {
+            const QString text = pdfText(f.file(QString::fromLatin1(file)));
+            QCOMPARE(pdfPages(text), 10);
+            QStringList missing;
+            for (const QString& name : names + QStringList{"工作情况", "身份证号", "〈工作笔记〉"})
+                if (!text.contains(name))
+                    missing << name;
+            QString radicals;
+            for (const QChar c : text)
+                if (c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF && !radicals.contains(c))
+                    radicals += c;
+            QVERIFY2(missing.isEmpty() && radicals.isEmpty(),
+                     qPrintable(QStringLiteral("%1: missing %2; radicals %3")
+                                    .arg(QString::fromLatin1(file), missing.join(' '), radicals)));
+        }
+    }
+
+    // The text maps in each form a PDF may give them: single mappings, ranges of
+    // one glyph and lists are mended, a run of consecutive code points and
+    // everything outside the maps are left, and the file keeps its length.
+    // Radicals are mended in every map, other look-alikes only in the map of a
+    // font that draws ideographs.
+    void pdfTextMapsMendedInPlace() {
+        const QByteArray head = "%PDF-1.4\n<2F63> stays outside a map\n";
+        const QByteArray map = "/CIDInit /ProcSet findresource begin\nbegincmap\n"
+                               "1 beginbfchar\n<0003> <2F63>\nendbfchar\n"
+                               "4 beginbfrange\n<0004> <0004> <2f2f>\n"
+                               "<0005> <0007> [<2ED3> <0041> <4E00>]\n"
+                               "<0010> <0019> <2F00>\n<0020> <0020> <2F2F5DE5>\n"
+                               "<0021> <0021> <2329>\nendbfrange\nendcmap\n";
+        // A Latin font's map: its U+2329 is its own glyph.
+        const QByteArray latin = "begincmap\n1 beginbfrange\n<0001> <0002> [<2329> <2F2F>]\n"
+                                 "endbfrange\nendcmap\n";
+        const QByteArray mended = "/CIDInit /ProcSet findresource begin\nbegincmap\n"
+                                  "1 beginbfchar\n<0003> <751F>\nendbfchar\n"
+                                  "4 beginbfrange\n<0004> <0004> <5DE5>\n"
+                                  "<0005> <0007> [<957F> <0041> <4E00>]\n"
+                                  "<0010> <0019> <2F00>\n<0020> <0020> <2F2F5DE5>\n"
+                                  "<0021> <0021> <3008>\nendbfrange\nendcmap\n";
+        const QByteArray latinMended = "begincmap\n1 beginbfrange\n<0001> <0002> [<2329> <5DE5>]\n"
+                                       "endbfrange\nendcmap\n";
+        QTemporaryDir dir;
+        QFile file(dir.filePath("maps.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(head + map + latin + map);
+        file.close();
+        QCOMPARE(card::mendPdfTextMaps(file.fileName()), 9);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), head + mended + latinMended + mended);
     }
 
     // LibreOffice reads the RTF: every name comes back as text.

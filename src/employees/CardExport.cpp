@@ -3,13 +3,16 @@
 #include "common/Progress.h"
 #include "employees/CardDocuments.h"
 #include "employees/CardPages.h"
+#include "employees/CardPdfText.h"
 
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 namespace card {
 
@@ -46,8 +49,8 @@ QList<int> allPages(const Pages& pages) {
     return numbers;
 }
 
-bool writePdf(QSaveFile& file, const Pages& pages, ProgressRun* progress) {
-    QPdfWriter pdf(&file);
+bool writePdf(const QString& path, const Pages& pages, ProgressRun* progress) {
+    QPdfWriter pdf(path);
     pdf.setTitle(QStringLiteral("职工卡"));
     pdf.setCreator(QStringLiteral("青禾人事档案管理"));
     pdf.setResolution(300);
@@ -73,14 +76,43 @@ bool writeText(QSaveFile& file, const Pages& pages, ProgressRun* progress, Head 
 
 } // namespace
 
+bool writePdfFile(const QString& path, const std::function<bool(const QString&)>& write) {
+    // Made beside the target, so that a stop or a failure never reaches it.
+    const QFileInfo target(path);
+    QTemporaryFile work(target.absolutePath() + QLatin1Char('/') + target.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    if (!work.open())
+        throw OutputError(work.errorString());
+    work.close();
+    if (!write(work.fileName()))
+        return false;
+    mendPdfTextMaps(work.fileName());
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !work.open())
+        throw OutputError(file.isOpen() ? work.errorString() : file.errorString());
+    while (!work.atEnd()) {
+        const QByteArray chunk = work.read(1 << 20);
+        if (chunk.isEmpty() || file.write(chunk) != chunk.size())
+            break;
+    }
+    if (!work.atEnd() || work.error() != QFileDevice::NoError)
+        throw OutputError(work.errorString());
+    if (file.error() != QFileDevice::NoError || !file.commit())
+        throw OutputError(file.errorString());
+    return true;
+}
+
 bool writeFile(const QString& path, FileFormat format, const Pages& pages, ProgressRun* progress) {
+    if (format == FileFormat::Pdf)
+        return writePdfFile(path,
+                            [&](const QString& work) { return writePdf(work, pages, progress); });
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw OutputError(file.errorString());
     bool complete = false;
     switch (format) {
-    case FileFormat::Pdf:
-        complete = writePdf(file, pages, progress);
+    case FileFormat::Pdf: // made above
         break;
     case FileFormat::Html:
         complete = writeText(

@@ -29,6 +29,13 @@ bool printPages(QPagedPaintDevice& device, const Pages& pages, const QList<int>&
 
 enum class FileFormat { Html, Pdf, Rtf };
 
+// Makes a PDF file: write makes it at the path it is given (false when the
+// operator stopped it); its text maps are then mended (see CardPdfText.h) and
+// it replaces path only when complete, so a stop or a failure leaves no file
+// and an existing file of that name as it was. False when stopped. Throws
+// OutputError with the system's reason; whatever write throws passes through.
+bool writePdfFile(const QString& path, const std::function<bool(const QString&)>& write);
+
 // Writes every page into one file of the format, reporting each card to
 // progress (when given): a temporary file beside path, renamed into place when
 // complete, so a failure or a stop leaves no partial file. False when stopped.

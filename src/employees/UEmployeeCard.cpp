@@ -23,8 +23,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 
 CardPreview::CardPreview(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Preview"));
@@ -52,17 +56,51 @@ void CardPreview::paintEvent(QPaintEvent*) {
 
 namespace {
 
-QPushButton* toolButton(const char* name, const QString& caption, int x, int width,
-                        QWidget* parent) {
+constexpr int ToolTop = 6;
+constexpr int ToolHeight = 25;
+
+QPushButton* toolButton(const char* name, const QString& caption, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(x, 6, width, 25);
     b->setAutoDefault(false);
-    // Four characters in 55 pixels: a size smaller than the dialog font.
-    QFont font = b->font();
-    font.setPixelSize(12);
-    b->setFont(font);
     return b;
+}
+
+// The width button needs to show its caption whole in its font and style
+// (style sheets included): the caption plus the frame and padding around the
+// text, never less than designed.
+int buttonWidth(const QPushButton* button, int designed) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.rect = QRect(0, 0, 200, ToolHeight);
+    const QRect text =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int around = option.rect.width() - text.width();
+    // Four pixels of air on either side, as the designed buttons leave.
+    return qMax(designed, button->fontMetrics().horizontalAdvance(button->text()) + around + 8);
+}
+
+// The width a line edit takes beside its text: frame, text margins and the two
+// pixels it keeps on either side of the text.
+int lineEditChrome(const QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = QRect(0, 0, 200, ToolHeight - 2);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect text = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return option.rect.width() - text.width() + margins.left() + margins.right() + 2 * 2 + 1;
+}
+
+// The width of "n/m" and of n alone at their widest for page counts up to count.
+int pageTextWidth(const QFontMetrics& metrics, int count, bool withTotal) {
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = qMax(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    const int digits = int(QString::number(qMax(1, count)).size());
+    return withTotal ? 2 * digits * digit + metrics.horizontalAdvance(QLatin1Char('/'))
+                     : digits * digit;
 }
 
 struct FormatDialog {
@@ -94,24 +132,21 @@ TForm_EmployeeCard::TForm_EmployeeCard(store::Database& db, const store::RecordL
     // 686 x 587 with its frame.
     resize(678, 560);
 
-    BTPrvPage = toolButton("BTPrvPage", QStringLiteral("上一页"), 0, 55, this);
-    BTNextPage = toolButton("BTNextPage", QStringLiteral("下一页"), 55, 55, this);
-    BTPinterSet = toolButton("BTPinterSet", QStringLiteral("打印设置"), 110, 55, this);
-    BTPrinting = toolButton("BTPrinting", QStringLiteral("打印"), 165, 55, this);
-    BitBtn4 = toolButton("BitBtn4", QStringLiteral("全部打印"), 220, 55, this);
-    BitBtn1 = toolButton("BitBtn1", QStringLiteral("放大"), 275, 55, this);
-    BitBtn2 = toolButton("BitBtn2", QStringLiteral("缩小"), 330, 55, this);
-    BitBtn3 = toolButton("BitBtn3", QStringLiteral("实际大小"), 385, 55, this);
-    BBOutToFile = toolButton("BBOutToFile", QStringLiteral("导出至文件"), 440, 65, this);
+    BTPrvPage = toolButton("BTPrvPage", QStringLiteral("上一页"), this);
+    BTNextPage = toolButton("BTNextPage", QStringLiteral("下一页"), this);
+    BTPinterSet = toolButton("BTPinterSet", QStringLiteral("打印设置"), this);
+    BTPrinting = toolButton("BTPrinting", QStringLiteral("打印"), this);
+    BitBtn4 = toolButton("BitBtn4", QStringLiteral("全部打印"), this);
+    BitBtn1 = toolButton("BitBtn1", QStringLiteral("放大"), this);
+    BitBtn2 = toolButton("BitBtn2", QStringLiteral("缩小"), this);
+    BitBtn3 = toolButton("BitBtn3", QStringLiteral("实际大小"), this);
+    BBOutToFile = toolButton("BBOutToFile", QStringLiteral("导出至文件"), this);
     Label1 = new QLabel(QStringLiteral("当前页："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(544, 6, 48, 25);
     NowPage = new QLineEdit(this);
     NowPage->setObjectName(QStringLiteral("NowPage"));
-    NowPage->setGeometry(592, 7, 33, 23);
     LBPage = new QLabel(this);
     LBPage->setObjectName(QStringLiteral("LBPage"));
-    LBPage->setGeometry(632, 6, 120, 25);
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -159,10 +194,50 @@ TForm_EmployeeCard::TForm_EmployeeCard(store::Database& db, const store::RecordL
     connect(BBOutToFile, &QPushButton::clicked, this, &TForm_EmployeeCard::BBOutToFileClick);
     connect(NowPage, &QLineEdit::returnPressed, this, &TForm_EmployeeCard::NowPageReturn);
 
+    placeTools();
     setZoom(100);
 }
 
 TForm_EmployeeCard::~TForm_EmployeeCard() = default;
+
+void TForm_EmployeeCard::placeTools() {
+    // The designed widths where the captions fit; wider where the font or a
+    // skin needs it, the later tools moving right.
+    const std::pair<QPushButton*, int> buttons[] = {
+        {BTPrvPage, 55}, {BTNextPage, 55}, {BTPinterSet, 55}, {BTPrinting, 55}, {BitBtn4, 55},
+        {BitBtn1, 55},   {BitBtn2, 55},    {BitBtn3, 55},     {BBOutToFile, 65}};
+    int x = 0;
+    for (const auto& [button, designed] : buttons) {
+        const int w = buttonWidth(button, designed);
+        button->setGeometry(x, ToolTop, w, ToolHeight);
+        x += w;
+    }
+    x += 39;
+    const int labelWidth =
+        qMax(48, Label1->fontMetrics().horizontalAdvance(Label1->text()) +
+                     Label1->contentsMargins().left() + Label1->contentsMargins().right() + 1);
+    Label1->setGeometry(x, ToolTop, labelWidth, ToolHeight);
+    x += labelWidth;
+    // The page box and the label hold the largest page number whole.
+    const int count = pageCount();
+    const int boxWidth =
+        qMax(33, pageTextWidth(NowPage->fontMetrics(), count, false) + lineEditChrome(NowPage));
+    NowPage->setGeometry(x, ToolTop + 1, boxWidth, ToolHeight - 2);
+    x += boxWidth + 7;
+    const int pageWidth = pageTextWidth(LBPage->fontMetrics(), count, true) + 2;
+    LBPage->setGeometry(x, ToolTop, pageWidth, ToolHeight);
+    x += pageWidth + 10;
+    // Narrowing the window never hides a tool.
+    setMinimumWidth(x);
+    if (width() < x)
+        resize(x, height());
+}
+
+void TForm_EmployeeCard::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        placeTools();
+}
 
 QString TForm_EmployeeCard::snapshotPath() {
     return ProgramFolder::path() + QStringLiteral("/data/demo.ndr");
@@ -237,6 +312,7 @@ void TForm_EmployeeCard::FormShow() {
 
     const int m = m_pages->count();
     m_currentRowPage = qBound(1, m_currentRow + 1, m);
+    placeTools();
     LBPage->setText(QStringLiteral("%1/%2").arg(m_currentRowPage).arg(m));
     showPage(m_currentRowPage);
 }
@@ -319,7 +395,18 @@ void TForm_EmployeeCard::print(const QList<int>& pages) {
     try {
         ProgressRun progress(QStringLiteral("正在打印职工卡"), QStringLiteral("张"), pages.size(),
                              this);
-        card::printPages(printer(), *m_pages, pages, &progress, [this] { printer().abort(); });
+        const QString file = printer().outputFileName();
+        if (file.isEmpty()) {
+            card::printPages(printer(), *m_pages, pages, &progress, [this] { printer().abort(); });
+        } else {
+            // Printing to a file ends as an export does: the file appears only
+            // when every page is in it.
+            const auto keepName = qScopeGuard([this, file] { printer().setOutputFileName(file); });
+            card::writePdfFile(file, [&](const QString& work) {
+                printer().setOutputFileName(work);
+                return card::printPages(printer(), *m_pages, pages, &progress);
+            });
+        }
     } catch (const card::OutputError& e) {
         Prompts::current().message(QStringLiteral("打印失败：%1").arg(e.text()), this);
     } catch (const store::DbError&) {

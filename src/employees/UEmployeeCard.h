@@ -80,6 +80,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormShow();
@@ -94,6 +95,8 @@ private:
     void BBOutToFileClick();
     void NowPageReturn();
     void exportFile(card::FileFormat format);
+    // Sets the tool row's geometry: every caption and the page numbers whole.
+    void placeTools();
 
     // The number in NowPage, or nothing after telling the operator it is none.
     std::optional<int> pageInBox();
