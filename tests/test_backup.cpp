@@ -40,7 +40,8 @@ QByteArray bytesOf(const QString& path) {
 QStringList contentOf(const QString& path) {
     auto db = store::Database::openReadOnly(path);
     QStringList rows;
-    for (const QString& table : store::schema::tableNames() << QStringLiteral("ChangeLog")) {
+    const QStringList tables = store::schema::tableNames() << QStringLiteral("ChangeLog");
+    for (const QString& table : tables) {
         QSqlQuery q = db->exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
         while (store::nextRow(q)) {
             QStringList values{table};

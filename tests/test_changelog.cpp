@@ -8,6 +8,7 @@
 #include "EmployeeFormFill.h"
 
 #include "common/Clock.h"
+#include "common/TextRules.h"
 #include "store/ChangeLog.h"
 #include "store/DatabaseFile.h"
 #include "store/DeptStore.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -486,6 +488,30 @@ private slots:
         QCOMPARE(prompts.log.size(), 1);
         QVERIFY2(prompts.log[0].startsWith("日志被改动过：第 2 条（时间 2026-03-05 14:30:15"),
                  qPrintable(prompts.log[0]));
+    }
+
+    void exportWritesTheListedRows() {
+        TestDatabase t;
+        seed(t.db());
+        changelog::setUser("clerk");
+        HistoryStore(t.db(), tables::leave()).update(1, {{"Leave_Type", "年假"}});
+        ScriptedPrompts prompts;
+        TForm_ChangeLog w(t.db());
+        w.show();
+        w.CBUser->setEditText("clerk");
+        w.BtnQuery->click();
+        QTemporaryDir dir;
+        prompts.fileAnswers.enqueue({dir.filePath("log"), 0}); // text
+        w.BtnExport->click();
+        QFile file(dir.filePath("log.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = TextRules::fromGbk(file.readAll()).split("\r\n");
+        QCOMPARE(lines.value(0), QString("序号\t时间\t用户\t操作\t数据表\t记录\t职工编号\t字段\t"
+                                         "原值\t新值\t说明"));
+        QCOMPARE(lines.value(1).section('\t', 1),
+                 QString("2026-03-05 14:30:15\tclerk\t修改\tLeave\t1\t000001\tLeave_Type\t病假\t"
+                         "年假\t"));
+        QCOMPARE(prompts.messages(), QStringList());
     }
 
     void administratorPurgesFromTheWindow() {
