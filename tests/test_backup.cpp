@@ -7,6 +7,7 @@
 #include "common/ProgramFolder.h"
 #include "maintenance/UDataBak.h"
 #include "queries/UCombinationQuery.h"
+#include "store/DatabaseFile.h"
 #include "store/EmployeeListModel.h"
 #include "store/Schema.h"
 
@@ -21,12 +22,17 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -158,6 +164,68 @@ struct Company : MainWindowFixture {
     int progress = -1;
 };
 
+// Every entry of a folder, whatever its kind.
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A backup (or restore) run in a child process that is killed with SIGKILL once the
+// new file holds data, as kill -9 during the copy would; the name of the file it
+// left, empty when it did not go so.
+QString killedCopy(bool restore) {
+    const QString data = QFileInfo(ProgramFolder::databasePath()).absolutePath();
+    const QStringList before = entries(data);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const auto killed = [](qint64 done, qint64) {
+            if (done > 0)
+                ::raise(SIGKILL);
+            return true;
+        };
+        try {
+            if (restore) {
+                store::restoreDatabase(ProgramFolder::backupPath(), ProgramFolder::databasePath(),
+                                       killed);
+            } else {
+                auto db = store::Database::openReadOnly(ProgramFolder::databasePath());
+                store::backupDatabase(*db, ProgramFolder::backupPath(), killed);
+            }
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFSIGNALED(status) ||
+        WTERMSIG(status) != SIGKILL)
+        return {};
+    QStringList left = entries(data);
+    for (const QString& name : before)
+        left.removeOne(name);
+    return left.size() == 1 ? left.first() : QString();
+}
+
+// Records the steps that put a new file in place while it lives.
+struct FileSteps {
+    QStringList steps;
+    FileSteps() {
+        store::setFileStepObserver([this](store::FileStep step) {
+            switch (step) {
+            case store::FileStep::SyncFile:
+                steps << "sync file";
+                break;
+            case store::FileStep::Rename:
+                steps << "rename";
+                break;
+            case store::FileStep::SyncFolder:
+                steps << "sync folder";
+                break;
+            }
+        });
+    }
+    ~FileSteps() { store::setFileStepObserver(nullptr); }
+};
+
 const QString kRestoreQuestion = QStringLiteral("确定要还原上次备份的内容吗？你的操作不可恢复！");
 const QString kRestoreFailed =
     QStringLiteral("提示:\n\r\r还原失败！\n\r可能原因:当前数据库没有备份!\n\r请及时备份数据库!");
@@ -170,10 +238,15 @@ private slots:
     void backupChangeRestore() {
         Company f;
         QVERIFY(f.start());
+        ScriptedProgress progress;
         f.backup();
         QCOMPARE(f.caption, QStringLiteral("备份数据/开始备份"));
         QCOMPARE(f.prompts.log, QStringList{"备份成功！"});
         QCOMPARE(f.progress, 1000);
+        // A file under a megabyte counts as one, all of it done.
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].total, 1);
+        QCOMPARE(progress.runs[0].done, 1);
         const QByteArray saved = bytesOf(f.mdb());
         QCOMPARE(bytesOf(f.bak()), saved);
         // Readable by its owner only (the owner's bits, the group's and the others').
@@ -190,6 +263,9 @@ private slots:
         f.runDataBak("N16", "Button1");
         QCOMPARE(f.caption, QStringLiteral("还原数据/开始还原"));
         QCOMPARE(f.prompts.log, (QStringList{"confirm: " + kRestoreQuestion, "数据还原成功"}));
+        QCOMPARE(progress.runs.size(), 2);
+        QCOMPARE(progress.runs[1].total, 1);
+        QCOMPARE(progress.runs[1].done, 1);
         checkRestoredFrom(f.mdb(), f.bak());
         QCOMPARE(bytesOf(f.bak()), saved);
         // The main window works on the restored file.
@@ -307,7 +383,8 @@ private slots:
     // Whatever happens in the restore window, the main window reconnects and shows
     // every employee of the file as it then is.
     void restoreRefusedDeclinedOrCancelled_data() {
-        QTest::addColumn<QString>("backup"); // "none", "garbage", "truncated", "unreadable", "good"
+        QTest::addColumn<QString>("backup"); // "none", "garbage", "no leave table", "truncated",
+                                             // "unreadable", "good"
         QTest::addColumn<QString>("press");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QStringList>("log");
@@ -316,6 +393,9 @@ private slots:
             << "Button1" << true << QStringList{"confirm: " + kRestoreQuestion, kRestoreFailed};
         QTest::newRow("not a database")
             << "garbage"
+            << "Button1" << true << QStringList{"confirm: " + kRestoreQuestion, kRestoreFailed};
+        QTest::newRow("lacks a table")
+            << "no leave table"
             << "Button1" << true << QStringList{"confirm: " + kRestoreQuestion, kRestoreFailed};
         QTest::newRow("cut short")
             << "truncated"
@@ -341,6 +421,8 @@ private slots:
             QVERIFY(QFile::remove(f.bak()));
         else if (backup == "garbage")
             writeBytes(f.bak(), QByteArray(good.size(), 'Q'));
+        else if (backup == "no leave table")
+            store::Database::open(f.bak())->exec("DROP TABLE leave");
         else if (backup == "truncated")
             writeBytes(f.bak(), good.left(good.size() - 4096)); // its last page lost
         else if (backup == "unreadable") {
@@ -364,6 +446,87 @@ private slots:
         QCOMPARE(f.listed(), (QStringList{"李四", "王五"}));
         QCOMPARE(part<QLabel>(*f.w, "Label2")->text(), QStringLiteral("本单位现总共有　2　位职工"));
         QCOMPARE(f.dataFiles().filter("adjt.mdb"), QStringList{"adjt.mdb"});
+    }
+
+    // The new file reaches the disk before it takes the target's name, and the name
+    // before the folder is synced: a crash leaves the old file or the whole new one.
+    void newFileSyncedBeforeItTakesTheName_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("backup") << "N15";
+        QTest::newRow("restore") << "N16";
+    }
+    void newFileSyncedBeforeItTakesTheName() {
+        QFETCH(QString, command);
+        Company f;
+        QVERIFY(f.start());
+        if (command == "N16")
+            f.backup();
+        f.prompts.clear();
+        f.prompts.confirmAnswers << true;
+        FileSteps recorded;
+        f.runDataBak(qPrintable(command), "Button1");
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(recorded.steps, (QStringList{"sync file", "rename", "sync folder"}));
+    }
+
+    // A backup or restore killed midway leaves its new file behind: the next start,
+    // backup or restore removes it, and leaves alone everything that only looks like
+    // one (other names, a folder, a link, a pipe, another user's file, a file that a
+    // running copy is writing).
+    void leftoverOfKilledCopyRemoved_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("start") << "start";
+        QTest::newRow("backup") << "backup";
+        QTest::newRow("restore") << "restore";
+    }
+    void leftoverOfKilledCopyRemoved() {
+        QFETCH(QString, when);
+        Company f;
+        store::backupDatabase(*store::Database::openReadOnly(f.mdb()), f.bak());
+        if (when != "start")
+            QVERIFY(f.start());
+        const QString data = f.data();
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("keep.txt");
+        writeBytes(outside, "keep");
+        for (const char* name : {"adjt.bak.abcde", "adjt.bak.abcdefg", "adjt.bak.abc-de",
+                                 "xadjt.bak.abcdef", "adjt.bak", "adjt.mdb.journal"})
+            if (!QFileInfo::exists(data + '/' + name))
+                writeBytes(data + '/' + name, "keep");
+        QVERIFY(QDir(data).mkdir("adjt.mdb.Folder"));
+        QVERIFY(QFile::link(outside, data + "/adjt.bak.Link01"));
+        QCOMPARE(::mkfifo(QFile::encodeName(data + "/adjt.bak.Fifo01").constData(), 0600), 0);
+        writeBytes(data + "/adjt.mdb.Locked", "a copy under way");
+        const int running =
+            ::open(QFile::encodeName(data + "/adjt.mdb.Locked").constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(running >= 0);
+        QCOMPARE(::flock(running, LOCK_EX), 0);
+        if (::geteuid() == 0) {
+            writeBytes(data + "/adjt.bak.Others", "another user's");
+            QCOMPARE(
+                ::chown(QFile::encodeName(data + "/adjt.bak.Others").constData(), 65534, 65534), 0);
+        }
+        const QStringList kept = entries(data);
+
+        QStringList leftovers{killedCopy(false)};
+        if (when != "backup")
+            leftovers << killedCopy(true);
+        for (const QString& name : leftovers)
+            QVERIFY2(name.startsWith("adjt.") && name.size() == 15, qPrintable(name));
+        QVERIFY(QFileInfo(data + '/' + leftovers.last()).size() > 0);
+
+        f.prompts.clear();
+        if (when == "start") {
+            QVERIFY(f.start());
+        } else if (when == "backup") {
+            f.backup();
+        } else {
+            f.prompts.confirmAnswers << true;
+            f.runDataBak("N16", "Button1");
+        }
+        QCOMPARE(entries(data), kept);
+        QCOMPARE(bytesOf(outside), QByteArray("keep"));
+        ::close(running);
     }
 
     // A query window left open (it is not modal) works on the restored file: the main

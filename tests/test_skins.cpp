@@ -2,6 +2,7 @@
 // that keep the plain look, and the help and about commands.
 #include "MainWindowFixture.h"
 
+#include "app/QtPrompts.h"
 #include "common/Modal.h"
 #include "common/ProgramFolder.h"
 #include "maintenance/SkinEngine.h"
@@ -10,13 +11,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +40,49 @@ bool paintedRed(QWidget* w) {
     const QImage image = w->grab().toImage();
     const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
     return c.red() == 255 && c.green() == 0 && c.blue() == 0;
+}
+
+// The looks the skin menu offers, by how the engine is set to them.
+void setLook(SkinEngine& engine, int look) {
+    if (look == -2)
+        engine.setActive(false); // 传统情调
+    else if (look == -1)
+        engine.startUp();
+    else
+        engine.loadBuiltIn(look);
+}
+
+void addLooks() {
+    QTest::addColumn<int>("look");
+    QTest::newRow("start-up skin") << -1;
+    QTest::newRow("WinXP经典") << 0;
+    QTest::newRow("Mac界面") << 1;
+    QTest::newRow("Lunix经典") << 2;
+    QTest::newRow("传统情调") << -2;
+}
+
+// Pixels of a and b (of one size) that differ by more than tolerance (the sum of the
+// three colour differences); where the first is, in first.
+int differingPixels(const QImage& a, const QImage& b, int tolerance = 60, QPoint* first = nullptr) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) + qAbs(p.blue() - q.blue()) >
+                tolerance) {
+                if (n == 0 && first)
+                    *first = QPoint(x, y);
+                ++n;
+            }
+        }
+    return n;
+}
+
+// The indicator of a radio button or check box (the circle or box) as seen in its
+// window: the left end of the button.
+QImage indicatorOf(QAbstractButton* button) {
+    return button->window()->grab(QRect(button->pos(), QSize(16, button->height()))).toImage();
 }
 
 struct Skinned : MainWindowFixture {
@@ -171,6 +225,109 @@ private slots:
         QVERIFY(f.prompts.log.isEmpty());
     }
 
+    // A skin file draws pictures from its own folder and the program's resources; the
+    // sheet applied refers to copies checked when the file was loaded, never to the
+    // files themselves.
+    void skinPicturesFromOwnFolder() {
+        Skinned f;
+        QVERIFY(f.start());
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(QDir(f.files.path()).mkdir("pics"));
+        QVERIFY(red.save(f.files.filePath("pics/red.png")));
+        const QString skin = f.skinFile(
+            "pictures.skn", "QPushButton { border: none; border-image: url(pics/red.png); }\n"
+                            "QComboBox::down-arrow { image: url(\":/skins/arrow-down.png\"); }\n");
+        f.prompts.fileAnswers << Prompts::FileChoice{skin, 0};
+        f.item("N23");
+        QCOMPARE(f.engine().skinName(), skin);
+        QVERIFY(qApp->styleSheet().contains(":/skins/arrow-down.png"));
+        QVERIFY(!qApp->styleSheet().contains(f.files.path()));
+        QDialog later;
+        auto* button = new QPushButton(&later);
+        button->setGeometry(0, 0, 80, 30);
+        later.show();
+        QVERIFY(paintedRed(button));
+        QVERIFY(f.prompts.log.isEmpty());
+    }
+
+    // A skin file that refers to anything but a picture in its own folder or the
+    // program's resources, or that is no regular file, is refused as any unreadable
+    // skin: nothing changes, nothing is said, and nothing waits on a pipe.
+    void skinReachingOutsideRefused_data() {
+        QTest::addColumn<QString>("made"); // how the skin file is made
+        QTest::newRow("skin file a named pipe") << "pipe";
+        QTest::newRow("skin file a folder") << "folder";
+        QTest::newRow("/etc/passwd") << "url(/etc/passwd)";
+        QTest::newRow("picture elsewhere") << "url(OUTSIDE)";
+        QTest::newRow("picture above the folder") << "url(\"../OUTSIDENAME\")";
+        QTest::newRow("link leading out") << "url(link.png)";
+        QTest::newRow("picture a named pipe") << "url(pipe.png)";
+        QTest::newRow("picture no picture") << "url(text.png)";
+        QTest::newRow("missing picture") << "url(none.png)";
+        QTest::newRow("missing resource") << "url(:/none.png)";
+        QTest::newRow("url left open") << "url(red.png";
+        QTest::newRow("upper case") << "URL(/etc/passwd)";
+    }
+    void skinReachingOutsideRefused() {
+        QFETCH(QString, made);
+        Skinned f;
+        QVERIFY(f.start());
+        f.item("Mac1");
+        const QString sheet = qApp->styleSheet();
+        QTemporaryDir elsewhere;
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(elsewhere.filePath("outside.png")));
+        QVERIFY(red.save(f.files.filePath("red.png")));
+        QVERIFY(QFile::link(elsewhere.filePath("outside.png"), f.files.filePath("link.png")));
+        f.skinFile("text.png", "not a picture");
+        const QString skinPipe = f.files.filePath("pipe.skn");
+        const QString picturePipe = f.files.filePath("pipe.png");
+        for (const QString& pipe : {skinPipe, picturePipe})
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QDir(f.files.path()).mkdir("folder.skn"));
+
+        QString skin;
+        if (made == "pipe")
+            skin = skinPipe;
+        else if (made == "folder")
+            skin = f.files.filePath("folder.skn");
+        else
+            skin = f.skinFile(
+                "bad.skn",
+                ("QPushButton { border-image: " +
+                 QString(made)
+                     .replace("OUTSIDENAME", QDir(elsewhere.path()).dirName() + "/outside.png")
+                     .replace("OUTSIDE", elsewhere.filePath("outside.png")) +
+                 "; }\n")
+                    .toUtf8());
+
+        // Should anything wait on a pipe, a writer comes after three seconds to end it.
+        std::atomic<bool> loaded = false;
+        std::thread writer([&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!loaded && waited.elapsed() < 3000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            for (const QString& pipe : {skinPipe, picturePipe}) {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+        QElapsedTimer took;
+        took.start();
+        f.prompts.fileAnswers << Prompts::FileChoice{skin, 0};
+        f.item("N23");
+        loaded = true;
+        writer.join();
+        QVERIFY2(took.elapsed() < 2000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(f.engine().skinName(), QStringLiteral("Mac界面"));
+        QCOMPARE(qApp->styleSheet(), sheet);
+        QVERIFY(f.prompts.log.isEmpty());
+    }
+
     // The sample skin files in the skins folder beside the program (and these tests) are
     // skins.
     void sampleSkinFilesLoad() {
@@ -180,6 +337,132 @@ private slots:
         SkinEngine engine;
         for (const QString& name : names)
             QVERIFY2(engine.loadFile(samples.filePath(name)), qPrintable(name));
+    }
+
+    // Radio buttons and check boxes are recognisable in every look: the indicator of
+    // an unchecked one stands out from the window behind it, a checked one from an
+    // unchecked one.
+    void choicesRecognisableInEveryLook_data() { addLooks(); }
+    void choicesRecognisableInEveryLook() {
+        QFETCH(int, look);
+        SkinEngine engine;
+        setLook(engine, look);
+        QDialog window;
+        // No text: what is painted is the indicator alone.
+        QRadioButton radioOff(&window), radioOn(&window);
+        QCheckBox boxOff(&window), boxOn(&window);
+        radioOff.setObjectName("unchecked radio button");
+        radioOn.setObjectName("checked radio button");
+        boxOff.setObjectName("unchecked check box");
+        boxOn.setObjectName("checked check box");
+        radioOn.setChecked(true);
+        boxOn.setChecked(true);
+        int y = 10;
+        for (QAbstractButton* b : {(QAbstractButton*)&radioOff, (QAbstractButton*)&radioOn,
+                                   (QAbstractButton*)&boxOff, (QAbstractButton*)&boxOn}) {
+            b->setGeometry(10, y, 100, 24);
+            y += 30;
+        }
+        window.resize(200, y);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The window's own background, where no control is.
+        const QColor background = window.grab(QRect(150, 5, 1, 1)).toImage().pixelColor(0, 0);
+        for (auto pair : {std::pair<QAbstractButton*, QAbstractButton*>{&radioOff, &radioOn},
+                          {&boxOff, &boxOn}}) {
+            const QImage off = indicatorOf(pair.first);
+            const QImage on = indicatorOf(pair.second);
+            QVERIFY(!off.isNull() && off.size() == on.size());
+            QImage plain(off.size(), off.format());
+            plain.fill(background);
+            const int outline = differingPixels(off, plain);
+            const int mark = differingPixels(off, on);
+            // A circle or box of 13 pixels has an outline of some 30.
+            QVERIFY2(outline >= 20, qPrintable(QStringLiteral("%1: outline %2 pixels")
+                                                   .arg(pair.first->objectName())
+                                                   .arg(outline)));
+            QVERIFY2(
+                mark >= 6,
+                qPrintable(
+                    QStringLiteral("%1: mark %2 pixels").arg(pair.second->objectName()).arg(mark)));
+        }
+    }
+
+    // "传统情调" after any skin: the main window looks as it did before any skin was
+    // switched on, pixel for pixel.
+    void plainLookAfterSkinIsTheStartLook_data() { addLooks(); }
+    void plainLookAfterSkinIsTheStartLook() {
+        QFETCH(int, look);
+        Skinned f;
+        QVERIFY(f.start());
+        f.w->resize(900, 600);
+        f.w->show();
+        f.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        const QImage before = f.w->grab().toImage();
+        setLook(f.engine(), look);
+        QVERIFY(f.w->grab().toImage() != before || look == -2);
+        f.item("N45");
+        QTest::qWait(50);
+        const QImage after = f.w->grab().toImage();
+        QCOMPARE(after.size(), before.size());
+        QPoint first;
+        const int differing = differingPixels(after, before, 0, &first);
+        QVERIFY2(
+            differing == 0,
+            qPrintable(QStringLiteral("%1 pixels, the first at %2,%3: %4, not %5")
+                           .arg(differing)
+                           .arg(first.x())
+                           .arg(first.y())
+                           .arg(after.pixelColor(first).name(), before.pixelColor(first).name())));
+    }
+
+    // The file dialogs open in the folder the caller names, with an empty name box, or
+    // with the file name the caller offers.
+    void fileDialogOpensInTheFolder_data() {
+        QTest::addColumn<QString>("initial"); // below a temporary folder
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("skin file (更多..)") << "skins/" << false << "skins"
+                                            << "";
+        QTest::newRow("card export") << "" << true << ""
+                                     << "";
+        QTest::newRow("folder without a slash") << "skins" << true << "skins"
+                                                << "";
+        QTest::newRow("file name offered") << "skins/a.skn" << true << "skins"
+                                           << "a.skn";
+    }
+    void fileDialogOpensInTheFolder() {
+        QFETCH(QString, initial);
+        QFETCH(bool, save);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("skins"));
+        QString shownFolder, shownName;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                shownFolder = d->directory().absolutePath();
+                shownName = d->findChild<QLineEdit*>("fileNameEdit")->text();
+                d->reject();
+            }
+        });
+        poll.start();
+        QTimer::singleShot(5000, [] { // never wait for ever
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QtPrompts prompts;
+        const QString path = dir.path() + '/' + initial;
+        const Prompts::FileChoice choice =
+            save ? prompts.saveFile("导出职工卡", {"PDF (*.pdf)"}, path)
+                 : prompts.openFile("打开", {"Skin files (*.skn *.SKN)"}, path);
+        QVERIFY(choice.path.isEmpty());
+        QCOMPARE(shownFolder, QDir(dir.path() + '/' + folder).absolutePath());
+        QCOMPARE(shownName, name);
     }
 
     void helpFromKeyAndButton() {

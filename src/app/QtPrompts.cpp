@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -42,7 +43,12 @@ Prompts::FileChoice runFileDialog(QFileDialog::AcceptMode mode, const QString& c
     dialog.setNameFilters(filters);
     if (initialFilter >= 0 && initialFilter < filters.size())
         dialog.selectNameFilter(filters[initialFilter]);
-    if (!initialPath.isEmpty())
+    // A folder (ending in a separator, or one that exists) is where the dialog opens,
+    // with an empty name box: selecting it as a file would put the folder's own name
+    // there.
+    if (initialPath.endsWith(QLatin1Char('/')) || QFileInfo(initialPath).isDir())
+        dialog.setDirectory(initialPath);
+    else if (!initialPath.isEmpty())
         dialog.selectFile(initialPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

@@ -12,6 +12,7 @@
 #include "maintenance/SkinEngine.h"
 #include "store/ChangeLog.h"
 #include "store/Database.h"
+#include "store/DatabaseFile.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
 #include "store/EmployeeListModel.h"
@@ -173,6 +174,10 @@ bool TForm_Main::Create() {
         // Every change from here on is logged under this name.
         store::changelog::setUser(CurrentUser);
     }
+
+    // A backup or restore killed midway left its half-written file behind.
+    for (const QString& target : {ProgramFolder::databasePath(), ProgramFolder::backupPath()})
+        store::removeLeftoverCopies(target);
 
     StartClock();
     DisableRecordCommands();

@@ -25,6 +25,8 @@ public:
         int filterIndex = 0; // index of the chosen filter in the filter list
     };
     // filters are "描述 (*.ext)" entries; initialFilter is the index to preselect.
+    // initialPath is a file name or path to offer, or a folder (ending in "/") to open
+    // in with an empty name box.
     virtual FileChoice openFile(const QString& caption, const QStringList& filters,
                                 const QString& initialPath = {}, int initialFilter = 0,
                                 QWidget* parent = nullptr) = 0;

@@ -1,12 +1,15 @@
 #include "maintenance/SkinEngine.h"
 
 #include "maintenance/ProgramIcon.h"
+#include "maintenance/SkinFile.h"
 #include "maintenance/SkinSheet.h"
 
 #include <QApplication>
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QPalette>
 #include <QStyle>
 #include <QWidget>
 
@@ -23,6 +26,9 @@ const BuiltIn kStore[] = {
     {"Mac界面", ":/skins/mac.qss"},
     {"Lunix经典", ":/skins/lunix.qss"},
 };
+
+// The palette the program gave a widget before any skin touched it.
+constexpr const char* kOwnPalette = "qhOwnPalette";
 
 // A skin file larger than this is no style sheet of ours.
 constexpr qint64 kMaxSkinFile = 1 << 20;
@@ -73,20 +79,27 @@ void SkinEngine::loadBuiltIn(int index) {
 }
 
 bool SkinEngine::loadFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxSkinFile)
-        return false;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFile::NoError)
+    const std::optional<QByteArray> bytes = skins::readRegularFile(path, kMaxSkinFile);
+    if (!bytes)
         return false;
     bool ok = false;
-    const QString sheet = skins::narrowSelectors(QString::fromUtf8(bytes), &ok);
+    QString sheet = skins::narrowSelectors(QString::fromUtf8(*bytes), &ok);
+    if (!ok)
+        return false;
+    // The skin's pictures are drawn from copies the engine keeps, so that painting
+    // later never reads anything but what was checked here.
+    auto pictures = std::make_unique<QTemporaryDir>();
+    if (!pictures->isValid())
+        return false;
+    sheet = skins::resolvePictures(sheet, QFileInfo(path).absolutePath(), pictures->path(), &ok);
     if (!ok)
         return false;
     m_name = path;
     m_sheet = sheet;
     if (m_active)
         apply();
+    // The last skin's copies are no longer painted from.
+    m_pictures = std::move(pictures);
     return true;
 }
 
@@ -114,11 +127,38 @@ void SkinEngine::apply() {
                 mark(w);
     }
     qApp->setStyleSheet(m_active ? m_sheet : QString());
+    if (!m_active)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            restorePlainPalette(w);
+}
+
+void SkinEngine::restorePlainPalette(QWidget* widget) {
+    // Removing the sheet leaves widgets palettes from the skin's time (a grey menu
+    // bar, a grey search box). Each widget resolves its palette again from the
+    // plain look and the colours the program gave it; parents go first, as children
+    // inherit from them. A widget that the application's sheet styled may still say
+    // so, and would then inherit nothing from its parent; only those with a sheet of
+    // their own (another style than the application's) are styled by one now.
+    if (widget->style() == QApplication::style())
+        widget->setAttribute(Qt::WA_StyleSheet, false);
+    widget->setPalette(QPalette());
+    const QVariant own = widget->property(kOwnPalette);
+    if (own.canConvert<QPalette>() && own.typeId() == QMetaType::QPalette)
+        widget->setPalette(own.value<QPalette>());
+    for (QObject* child : widget->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow())
+            restorePlainPalette(w);
 }
 
 void SkinEngine::mark(QWidget* widget) {
     const bool unstyled = widget->property(TagProperty).toInt() == UnstyledTag;
     widget->setProperty(skins::SkinMarkProperty, !unstyled);
+    // The first mark comes before any sheet has touched the widget: what palette the
+    // program gave it, if any, is kept for the plain look.
+    if (!widget->property(kOwnPalette).isValid())
+        widget->setProperty(kOwnPalette, widget->testAttribute(Qt::WA_SetPalette)
+                                             ? QVariant(widget->palette())
+                                             : QVariant(false));
 }
 
 bool SkinEngine::eventFilter(QObject* watched, QEvent* event) {

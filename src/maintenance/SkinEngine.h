@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <memory>
 
 class QWidget;
 
@@ -26,7 +28,8 @@ public:
     // current skin and switches on. An index the store does not hold does nothing.
     void loadBuiltIn(int index);
     // Loads a skin file (a style sheet) as the current skin. A file that cannot be
-    // read or is no style sheet leaves the current skin; false then.
+    // read, is no regular file, is no style sheet or refers to anything but pictures
+    // in its own folder or the program's resources leaves the current skin; false then.
     bool loadFile(const QString& path);
     void setActive(bool on);
     bool isActive() const { return m_active; }
@@ -43,8 +46,11 @@ private:
     void setSkin(const QString& name, const QString& sheet);
     void apply();
     static void mark(QWidget* widget);
+    static void restorePlainPalette(QWidget* widget);
 
     QString m_name;
     QString m_sheet; // narrowed
     bool m_active = false;
+    // Copies of the current skin file's pictures, which its sheet refers to.
+    std::unique_ptr<QTemporaryDir> m_pictures;
 };

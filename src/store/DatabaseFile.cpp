@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,27 @@ namespace store {
 namespace {
 
 constexpr qint64 kBlockSize = 8 << 20;
+
+// What mkstemp puts in place of "XXXXXX" in the new file's name.
+const QRegularExpression kTempSuffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+
+FileStepObserver& observer() {
+    static FileStepObserver instance;
+    return instance;
+}
+
+// The steps that put a file in place, each seen by the observer as it is taken.
+int syncFile(int fd, FileStep step) {
+    if (observer())
+        observer()(step);
+    return ::fsync(fd);
+}
+
+int renameFile(const QByteArray& from, const QByteArray& to) {
+    if (observer())
+        observer()(FileStep::Rename);
+    return ::rename(from.constData(), to.constData());
+}
 
 DbError systemError(const QString& what, const QString& path) {
     return DbError(QStringLiteral("%1：%2（%3）")
@@ -56,7 +79,10 @@ private:
     int m_fd = -1;
 };
 
-// A new file beside the target, owner-only, removed again unless committed.
+// A new file beside the target, owner-only, removed again unless committed. It is
+// locked while it is written, so that removeLeftoverCopies() in another copy of the
+// program leaves it alone; the lock goes with the process, so a killed copy's file
+// is free to remove.
 class TargetFile {
 public:
     explicit TargetFile(const QString& target)
@@ -66,6 +92,7 @@ public:
         m_fd = ::mkstemp(m_temp.data());
         if (m_fd < 0)
             throw systemError(QStringLiteral("无法创建文件"), m_target);
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
     }
     ~TargetFile() {
         if (m_fd >= 0)
@@ -137,30 +164,22 @@ public:
     // The new file's name until commit() renames it.
     QString tempPath() const { return QFile::decodeName(m_temp); }
 
-    // Syncs and closes the new file, so that it can be opened as a database before
-    // it takes the target's place (this descriptor closing then would drop its locks).
-    void finish() {
-        if (m_fd < 0)
-            return;
-        if (::fsync(m_fd) != 0)
-            throw systemError(QStringLiteral("写入文件失败"), m_target);
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0)
-            throw systemError(QStringLiteral("写入文件失败"), m_target);
-    }
-
     // Syncs the new file, puts it in the target's place and syncs the folder, so
-    // that after a crash either the old or the new file is there, whole.
+    // that after a crash either the old or the new file is there, whole. The file is
+    // closed (and its lock let go) only once it has its final name.
     void commit() {
-        finish();
-        if (::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
+        if (syncFile(m_fd, FileStep::SyncFile) != 0)
+            throw systemError(QStringLiteral("写入文件失败"), m_target);
+        if (renameFile(m_temp, QFile::encodeName(m_target)) != 0)
             throw systemError(QStringLiteral("无法替换文件"), m_target);
         m_committed = true;
-        const int dir =
-            ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY);
+        // The data is on disk already: nothing closing could report changes that.
+        ::close(m_fd);
+        m_fd = -1;
+        const int dir = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(),
+                               O_RDONLY | O_CLOEXEC);
         if (dir >= 0) {
-            ::fsync(dir);
+            syncFile(dir, FileStep::SyncFolder);
             ::close(dir);
         }
     }
@@ -175,9 +194,12 @@ private:
 // Copies the file of source to target while holding a read transaction on source, so
 // that no writer can change the file meanwhile. False when stopped: the new file is
 // removed again. beforeRename (when given) works on the finished copy before it replaces
-// target.
+// target; the copy stays open and locked meanwhile (its flock is not the database's lock).
 bool copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress,
                       const std::function<void(const QString& copy)>& beforeRename = {}) {
+    // What an earlier copy in either direction left behind goes first.
+    removeLeftoverCopies(source.path());
+    removeLeftoverCopies(target);
     SourceFile in(source.path());
     TargetFile out(target);
     bool complete = false;
@@ -187,16 +209,48 @@ bool copyDatabaseFile(Database& source, const QString& target, const CopyProgres
         complete = out.copyFrom(in, in.size(), progress);
     });
     if (complete) {
-        if (beforeRename) {
-            out.finish();
+        if (beforeRename)
             beforeRename(out.tempPath());
-        }
         out.commit();
     }
     return complete;
 }
 
 } // namespace
+
+int removeLeftoverCopies(const QString& target) {
+    const QFileInfo info(target);
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    int removed = 0;
+    const QStringList names =
+        folder.entryList({prefix + QLatin1Char('*')},
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix) || !kTempSuffix.match(name.mid(prefix.size())).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        struct stat seen {};
+        if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
+            seen.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Still the file looked at, and no running copy is writing it.
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == seen.st_dev &&
+            opened.st_ino == seen.st_ino && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
+}
+
+void setFileStepObserver(FileStepObserver o) {
+    observer() = std::move(o);
+}
 
 bool backupDatabase(Database& db, const QString& target, const CopyProgress& progress) {
     return copyDatabaseFile(db, target, progress);

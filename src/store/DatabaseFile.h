@@ -25,4 +25,18 @@ bool backupDatabase(Database& db, const QString& target, const CopyProgress& pro
 bool restoreDatabase(const QString& backup, const QString& target,
                      const CopyProgress& progress = {});
 
+// Removes the new files that a backup or restore killed midway left beside target:
+// names of the form the copy gives them (target's name, a dot and six letters or
+// digits), regular files owned by this user that no running copy holds. Anything
+// else is left alone. A copy calls this for its source and its target before it
+// starts; the program calls it at start for the database and its backup. Returns how many were
+// removed.
+int removeLeftoverCopies(const QString& target);
+
+// The steps that put a new file in target's place, in the order they are taken.
+enum class FileStep { SyncFile, Rename, SyncFolder };
+// Sees every step of every later copy (tests check their order); none: nullptr.
+using FileStepObserver = std::function<void(FileStep)>;
+void setFileStepObserver(FileStepObserver observer);
+
 } // namespace store
