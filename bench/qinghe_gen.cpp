@@ -14,11 +14,13 @@
 #include "common/PasswordFile.h"
 #include "common/TerminalProgress.h"
 #include "common/TextRules.h"
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
 #include "store/EmployeeStore.h"
 #include "store/PrepSetStore.h"
+#include "store/Tables.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -381,7 +383,7 @@ int main(int argc, char** argv) {
                 store::EmployeeRecord record;
                 for (int c = 0; c < columns.size(); ++c)
                     record.set(columns[c], values[c]);
-                employeesStore.insertNumbered(record, false, number);
+                employeesStore.insertNumberedWithoutLog(record, false, number);
 
                 for (int k = historyCount(FamilyKind); k > 0; --k, ++historyAdded)
                     run(family, {id, g.name(), g.pick(kRelation), dateText(g.date(1940, 2015)),
@@ -416,6 +418,12 @@ int main(int argc, char** argv) {
                 if (!steps.advance(i))
                     return false;
             }
+            // The generated rows are one piece of bulk work: one log row says so.
+            store::changelog::appendSummary(
+                *db, store::changelog::Imported, store::tables::employee().name,
+                QStringLiteral("生成演示数据：职工 %1 人，历史记录 %2 条")
+                    .arg(employees)
+                    .arg(historyAdded));
             return true;
         });
     } catch (const store::DbError& e) {

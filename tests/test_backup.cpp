@@ -10,6 +10,9 @@
 #include "queries/UCombinationQuery.h"
 #include "store/DatabaseFile.h"
 #include "store/EmployeeListModel.h"
+#include "store/Schema.h"
+
+#include <QSqlRecord>
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +42,31 @@ namespace {
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every row of every table, as text; the change log without its restore rows.
+QStringList contentOf(const QString& path) {
+    auto db = store::Database::openReadOnly(path);
+    QStringList rows;
+    const QStringList tables = store::schema::tableNames() << QStringLiteral("ChangeLog");
+    for (const QString& table : tables) {
+        QSqlQuery q = db->exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        while (store::nextRow(q)) {
+            QStringList values{table};
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.value(i).toString();
+            if (!values.contains(QStringLiteral("还原")))
+                rows << values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+// A restored file is the backup with one log row of the restore added.
+void checkRestoredFrom(const QString& restored, const QString& backup) {
+    QCOMPARE(contentOf(restored), contentOf(backup));
+    auto db = store::Database::openReadOnly(restored);
+    QCOMPARE(db->scalar("SELECT count(*) FROM ChangeLog WHERE log_action = '还原'").toInt(), 1);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
@@ -240,7 +268,8 @@ private slots:
         QCOMPARE(progress.runs.size(), 2);
         QCOMPARE(progress.runs[1].total, 1);
         QCOMPARE(progress.runs[1].done, 1);
-        QCOMPARE(bytesOf(f.mdb()), saved);
+        checkRestoredFrom(f.mdb(), f.bak());
+        QCOMPARE(bytesOf(f.bak()), saved);
         // The main window works on the restored file.
         QCOMPARE(f.listed(), (QStringList{"张三", "李四", "王五"}));
         QCOMPARE(part<QTreeWidget>(*f.w, "dept_Tree")->topLevelItem(0)->text(0),
@@ -570,7 +599,7 @@ private slots:
         f.prompts.confirmAnswers << true;
         f.runDataBak("N16", "Button1");
         QCOMPARE(f.prompts.log, (QStringList{"confirm: " + kRestoreQuestion, "数据还原成功"}));
-        QCOMPARE(bytesOf(f.mdb()), saved);
+        checkRestoredFrom(f.mdb(), f.bak());
         QCOMPARE(bytesOf(f.bak()), saved);
         QCOMPARE(f.listed().size(), 3);
     }

@@ -11,6 +11,7 @@
 #include "common/WindowParts.h"
 #include "maintenance/ProgramIcon.h"
 #include "maintenance/SkinEngine.h"
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/DeptStore.h"
@@ -195,6 +196,8 @@ bool TForm_Main::Create() {
         if (modal::run(login) != QDialog::Accepted || !login.LoginOK)
             return false;
         CurrentUser = login.LoginUser;
+        // Every change from here on is logged under this name.
+        store::changelog::setUser(CurrentUser);
     }
 
     // A backup or restore killed midway left its half-written file behind.

@@ -81,6 +81,8 @@ private:
     void SkinClick();         // the skin items
     void RepairNumberClick(); // renumbering
     void N70Click();          // user management
+    void ChangeLogClick();    // 操作日志
+    void ChangeRecordClick(); // 修改记录: the log of the current employee
     void InitializeClick();   // initialisation
     void N4Click();           // exit
     void N5Click();           // department settings

@@ -36,6 +36,7 @@
 #include "settings/Usystemset.h"
 #include "store/Database.h"
 #include "store/EmployeeListModel.h"
+#include "users/UChangeLog.h"
 #include "users/UUserSet.h"
 
 #include <QDialog>
@@ -98,6 +99,16 @@ void TForm_Main::N9Click() {
 
 void TForm_Main::N70Click() {
     TForm_UserSet window(*m_db, this);
+    modal::run(window);
+}
+void TForm_Main::ChangeLogClick() {
+    TForm_ChangeLog window(*m_db, {}, this);
+    modal::run(window);
+}
+void TForm_Main::ChangeRecordClick() {
+    if (!hasCurrentEmployee(umain::NoSelectedEmployee))
+        return;
+    TForm_ChangeLog window(*m_db, currentText(QStringLiteral("employee_id")), this);
     modal::run(window);
 }
 void TForm_Main::OutFieldSetClick() {

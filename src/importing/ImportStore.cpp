@@ -1,11 +1,13 @@
 #include "importing/ImportStore.h"
 
 #include "common/Progress.h"
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeBatch.h"
 #include "store/EmployeeColumns.h"
 #include "store/EmployeeStore.h"
+#include "store/Tables.h"
 
 namespace importing {
 
@@ -50,8 +52,10 @@ ImportResult storeAccepted(store::Database& db, const Sheet& sheet, const Column
         }
         if (plan.numberingChanged && plan.lastNumber > employees.numbering().last)
             employees.setLastNumber(plan.lastNumber);
-        // The import's one summary row of the change log belongs here, inside
-        // the same transaction, once that log exists.
+        // One summary row for the whole import, in its transaction: the rows
+        // themselves are not logged one by one.
+        store::changelog::appendSummary(db, store::changelog::Imported,
+                                        store::tables::employee().name, summaryText(result));
         return true;
     });
     if (!result.stored) {

@@ -2,6 +2,7 @@
 
 #include "common/PasswordHash.h"
 #include "common/Prompts.h"
+#include "store/ChangeLog.h"
 #include "store/PlannerStatistics.h"
 #include "store/Schema.h"
 
@@ -92,6 +93,7 @@ void Database::connectChecked() {
             // statements.
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             schema::upgrade(*this);
+            changelog::upgrade(*this);
             statistics::gatherIfMissing(*this);
         }
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "store/DatabaseFile.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 
 #include <QByteArray>
@@ -160,6 +161,9 @@ public:
         }
     }
 
+    // The new file's name until commit() renames it.
+    QString tempPath() const { return QFile::decodeName(m_temp); }
+
     // Syncs the new file, puts it in the target's place and syncs the folder, so
     // that after a crash either the old or the new file is there, whole. The file is
     // closed (and its lock let go) only once it has its final name.
@@ -189,8 +193,10 @@ private:
 
 // Copies the file of source to target while holding a read transaction on source, so
 // that no writer can change the file meanwhile. False when stopped: the new file is
-// removed again.
-bool copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress) {
+// removed again. beforeRename (when given) works on the finished copy before it replaces
+// target; the copy stays open and locked meanwhile (its flock is not the database's lock).
+bool copyDatabaseFile(Database& source, const QString& target, const CopyProgress& progress,
+                      const std::function<void(const QString& copy)>& beforeRename = {}) {
     // What an earlier copy in either direction left behind goes first.
     removeLeftoverCopies(source.path());
     removeLeftoverCopies(target);
@@ -202,8 +208,11 @@ bool copyDatabaseFile(Database& source, const QString& target, const CopyProgres
         source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         complete = out.copyFrom(in, in.size(), progress);
     });
-    if (complete)
+    if (complete) {
+        if (beforeRename)
+            beforeRename(out.tempPath());
         out.commit();
+    }
     return complete;
 }
 
@@ -251,7 +260,17 @@ bool restoreDatabase(const QString& backup, const QString& target, const CopyPro
     // Opening reads the table descriptions; the database compares its recorded size
     // with the file's then, so a file cut short fails here too.
     std::unique_ptr<Database> source = Database::openReadOnly(backup);
-    return copyDatabaseFile(*source, target, progress);
+    // The restored file gets its own log row after the chain it brings, before it
+    // replaces the database: without the row there is no restore either.
+    return copyDatabaseFile(*source, target, progress, [&](const QString& copy) {
+        std::unique_ptr<Database> restored = Database::open(copy);
+        const qint64 employees =
+            restored->scalar(QStringLiteral("SELECT count(*) FROM employee")).toLongLong();
+        changelog::appendSummary(*restored, changelog::Restored, QString(),
+                                 QStringLiteral("从备份 %1 还原，职工 %2 人")
+                                     .arg(QFileInfo(backup).fileName())
+                                     .arg(employees));
+    });
 }
 
 } // namespace store

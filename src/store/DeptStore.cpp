@@ -1,10 +1,14 @@
 #include "store/DeptStore.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 
 namespace store {
 
 namespace {
+
+const QString kDept = QStringLiteral("dept");
+const QString kDeptName = QStringLiteral("dept_name");
 
 QVector<Dept> readDepts(QSqlQuery& q) {
     QVector<Dept> result;
@@ -24,10 +28,23 @@ QStringList namesOf(const QVector<Dept>& depts) {
 } // namespace
 
 int DeptStore::InsertDept(int upId, bool firstLevel, const QString& name) const {
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("INSERT INTO dept (dept_upid, dept_type, dept_name) VALUES (?, ?, ?)"),
-        {upId, int(firstLevel), name});
-    return q.lastInsertId().toInt();
+    int id = 0;
+    m_db.transaction([&] {
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("INSERT INTO dept (dept_upid, dept_type, dept_name) VALUES (?, ?, ?)"),
+            {upId, int(firstLevel), name});
+        id = q.lastInsertId().toInt();
+        changelog::append(m_db, {{changelog::Added,
+                                  kDept,
+                                  QString::number(id),
+                                  {},
+                                  kDeptName,
+                                  {},
+                                  name,
+                                  firstLevel ? QStringLiteral("一级部门")
+                                             : QStringLiteral("二级部门，上级部门 %1").arg(upId)}});
+    });
+    return id;
 }
 
 QVector<Dept> DeptStore::all() const {
@@ -37,18 +54,52 @@ QVector<Dept> DeptStore::all() const {
 }
 
 bool DeptStore::ChangeDeptName(int deptId, const QString& newName) const {
-    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE dept SET dept_name = ? WHERE dept_id = ?"),
-                            {newName, deptId});
-    return q.numRowsAffected() > 0;
+    bool found = false;
+    m_db.transaction([&] {
+        const QString oldName =
+            m_db.scalar(QStringLiteral("SELECT dept_name FROM dept WHERE dept_id = ?"), {deptId})
+                .toString();
+        QSqlQuery q = m_db.exec(QStringLiteral("UPDATE dept SET dept_name = ? WHERE dept_id = ?"),
+                                {newName, deptId});
+        found = q.numRowsAffected() > 0;
+        if (found && oldName != newName)
+            changelog::append(m_db, {{changelog::Changed,
+                                      kDept,
+                                      QString::number(deptId),
+                                      {},
+                                      kDeptName,
+                                      oldName,
+                                      newName,
+                                      {}}});
+    });
+    return found;
 }
 
 void DeptStore::DeleteDept(int deptId, bool withChildren) const {
     // Children first, then the row: a failure on the row takes the children's
     // deletion back with it.
     m_db.transaction([&] {
+        const QString name =
+            m_db.scalar(QStringLiteral("SELECT dept_name FROM dept WHERE dept_id = ?"), {deptId})
+                .toString();
+        int children = 0;
         if (withChildren)
-            m_db.exec(QStringLiteral("DELETE FROM dept WHERE dept_upid = ?"), {deptId});
-        m_db.exec(QStringLiteral("DELETE FROM dept WHERE dept_id = ?"), {deptId});
+            children = m_db.exec(QStringLiteral("DELETE FROM dept WHERE dept_upid = ?"), {deptId})
+                           .numRowsAffected();
+        const int removed =
+            m_db.exec(QStringLiteral("DELETE FROM dept WHERE dept_id = ?"), {deptId})
+                .numRowsAffected();
+        if (removed + children > 0)
+            changelog::append(
+                m_db,
+                {{changelog::Removed,
+                  kDept,
+                  QString::number(deptId),
+                  {},
+                  kDeptName,
+                  name,
+                  {},
+                  children > 0 ? QStringLiteral("连同下级部门 %1 个").arg(children) : QString()}});
     });
 }
 

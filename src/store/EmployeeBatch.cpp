@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/EmployeeColumns.h"
+#include "store/Tables.h"
 
 namespace store {
 
@@ -25,10 +26,10 @@ EmployeeBatch::EmployeeBatch(Database& db) : m_columns(employeeTextColumns()) {
         QStringLiteral("INSERT INTO employee (%1, employee_phototype) "
                        "VALUES (%2, 'NULL')")
             .arg(m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    m_update = db.prepare(QStringLiteral("UPDATE employee SET %1 WHERE rowid = (SELECT rowid "
-                                         "FROM employee WHERE employee_id = ? "
-                                         "ORDER BY rowid LIMIT 1)")
-                              .arg(assignments.join(QStringLiteral(", "))));
+    const Table& employee = tables::employee();
+    m_update = db.prepare(QStringLiteral("UPDATE employee SET %1 WHERE %2 = %3")
+                              .arg(assignments.join(QStringLiteral(", ")), employee.key,
+                                   employee.firstRow(QStringLiteral("employee_id = ?"))));
 }
 
 void EmployeeBatch::insert(const EmployeeRecord& record) {

@@ -1,5 +1,6 @@
 #include "store/EmployeeFieldWrite.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/Tables.h"
 
@@ -10,9 +11,19 @@ void writeEmployeeField(Database& db, qint64 rowKey, const QString& column, cons
     const QString name = employee.column(column).name;
     if (name.compare(employee.employeeColumn, Qt::CaseInsensitive) == 0)
         throw DbError(QStringLiteral("职工编号不能在这里修改"));
-    db.exec(
-        QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(employee.name, name, employee.key),
-        {value, rowKey});
+    db.transaction([&] {
+        const changelog::Values before = changelog::readRow(db, employee, employee.key, rowKey);
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                    .arg(employee.name, name, employee.key),
+                {value, rowKey});
+        if (before.isEmpty())
+            return;
+        changelog::Values after = before;
+        after.insert(name.toLower(), value);
+        changelog::append(db, changelog::diff(employee, changelog::Changed, QString::number(rowKey),
+                                              before.value(employee.employeeColumn.toLower()),
+                                              before, after));
+    });
 }
 
 } // namespace store

@@ -1,5 +1,6 @@
 #include "store/EmployeeStore.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/EmployeeColumns.h"
 #include "store/Tables.h"
@@ -15,6 +16,29 @@ namespace {
 QVariant photoValue(const QByteArray& bytes) {
     return bytes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(bytes);
 }
+
+// The values of a record as the log compares them.
+changelog::Values logValues(const EmployeeRecord& record) {
+    changelog::Values values;
+    for (const QString& c : employeeTextColumns())
+        values.insert(c.toLower(), record.value(c));
+    values.insert(QStringLiteral("employee_phototype"), record.photoType);
+    return values;
+}
+
+// The photo's bytes are not logged, only that new ones were stored.
+changelog::Entry photoEntry(const QString& action, qint64 rowKey, const EmployeeRecord& record) {
+    return {action,
+            tables::employee().name,
+            QString::number(rowKey),
+            record.value(QStringLiteral("employee_id")),
+            QStringLiteral("employee_photo"),
+            {},
+            QStringLiteral("（新照片，%1 字节）").arg(record.photo.size()),
+            {}};
+}
+
+const QString firstSettingsRow = tables::systemSet().firstRow();
 
 } // namespace
 
@@ -41,8 +65,7 @@ bool EmployeeStore::exists(const QString& employeeId) const {
                .toInt() > 0;
 }
 
-void EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto,
-                                   qint64 lastNumber) {
+qint64 EmployeeStore::insertRow(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber) {
     const QStringList columns = employeeTextColumns();
     QVariantList values;
     for (const QString& c : columns)
@@ -55,9 +78,30 @@ void EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto
         QStringLiteral("INSERT INTO employee (%1, employee_phototype, "
                        "employee_photo) VALUES (%2)")
             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    qint64 rowKey = -1;
     m_db.transaction([&] {
-        m_db.exec(insert, values);
+        rowKey = m_db.exec(insert, values).lastInsertId().toLongLong();
         setLastNumber(lastNumber);
+    });
+    return rowKey;
+}
+
+void EmployeeStore::insertNumberedWithoutLog(const EmployeeRecord& record, bool storePhoto,
+                                             qint64 lastNumber) {
+    insertRow(record, storePhoto, lastNumber);
+}
+
+void EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto,
+                                   qint64 lastNumber) {
+    m_db.transaction([&] {
+        const qint64 rowKey = insertRow(record, storePhoto, lastNumber);
+        const QString number = record.value(QStringLiteral("employee_id"));
+        QList<changelog::Entry> entries =
+            changelog::diff(tables::employee(), changelog::Added, QString::number(rowKey), number,
+                            {}, logValues(record));
+        if (storePhoto && !record.photo.isEmpty())
+            entries << photoEntry(changelog::Added, rowKey, record);
+        changelog::append(m_db, entries);
     });
 }
 
@@ -74,21 +118,51 @@ bool EmployeeStore::update(const EmployeeRecord& record, PhotoWrite photo) {
         assignments << QStringLiteral("employee_photo = ?");
         values << photoValue(photo == PhotoWrite::Store ? record.photo : QByteArray());
     }
-    values << record.value(QStringLiteral("employee_id"));
-    const Table& employee = tables::employee();
-    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE employee SET %1 WHERE %2 = %3")
-                                .arg(assignments.join(QStringLiteral(", ")), employee.key,
-                                     employee.firstRow(QStringLiteral("employee_id = ?"))),
-                            values);
-    return q.numRowsAffected() > 0;
+    const QString number = record.value(QStringLiteral("employee_id"));
+    bool found = false;
+    m_db.transaction([&] {
+        qint64 rowKey = -1;
+        const changelog::Values before = changelog::readRow(
+            m_db, tables::employee(), QStringLiteral("employee_id"), number, &rowKey);
+        if (before.isEmpty())
+            return;
+        values << rowKey;
+        QSqlQuery q =
+            m_db.exec(QStringLiteral("UPDATE employee SET %1 WHERE %2 = ?")
+                          .arg(assignments.join(QStringLiteral(", ")), tables::employee().key),
+                      values);
+        found = q.numRowsAffected() > 0;
+        QList<changelog::Entry> entries =
+            changelog::diff(tables::employee(), changelog::Changed, QString::number(rowKey), number,
+                            before, logValues(record));
+        if (photo == PhotoWrite::Store)
+            entries << photoEntry(changelog::Changed, rowKey, record);
+        changelog::append(m_db, entries);
+    });
+    return found;
 }
 
 int EmployeeStore::setDepartments(const QString& employeeId, const QString& firstDept,
                                   const QString& secondDept) {
-    QSqlQuery q = m_db.exec(QStringLiteral("UPDATE employee SET employee_firstdept = ?, "
-                                           "employee_seconddept = ? WHERE employee_id = ?"),
-                            {firstDept, secondDept, employeeId});
-    return q.numRowsAffected();
+    int moved = 0;
+    m_db.transaction([&] {
+        qint64 rowKey = -1;
+        const changelog::Values before = changelog::readRow(
+            m_db, tables::employee(), QStringLiteral("employee_id"), employeeId, &rowKey);
+        QSqlQuery q = m_db.exec(QStringLiteral("UPDATE employee SET employee_firstdept = ?, "
+                                               "employee_seconddept = ? WHERE employee_id = ?"),
+                                {firstDept, secondDept, employeeId});
+        moved = q.numRowsAffected();
+        if (moved == 0)
+            return;
+        changelog::Values after = before;
+        after.insert(QStringLiteral("employee_firstdept"), firstDept);
+        after.insert(QStringLiteral("employee_seconddept"), secondDept);
+        changelog::append(m_db,
+                          changelog::diff(tables::employee(), changelog::Moved,
+                                          QString::number(rowKey), employeeId, before, after));
+    });
+    return moved;
 }
 
 Numbering EmployeeStore::numbering() const {

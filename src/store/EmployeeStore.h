@@ -46,6 +46,9 @@ public:
     // the last number given out, both in one transaction: a failure leaves
     // neither the row nor the advanced counter. Throws DbError.
     void insertNumbered(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber);
+    // The same without log rows, for bulk work that writes one summary row of its own
+    // (store::changelog::appendSummary) in its transaction: an import, the generator.
+    void insertNumberedWithoutLog(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber);
 
     // Rewrites every field but employee_id of the row holding the record's
     // number. False when no row holds it. Throws DbError.
@@ -61,6 +64,8 @@ public:
     void setLastNumber(qint64 last);
 
 private:
+    // Inserts the row and advances the counter; returns the new row's key.
+    qint64 insertRow(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber);
     Database& m_db;
 };
 

@@ -1,5 +1,6 @@
 #include "store/HistoryStore.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/Tables.h"
 
@@ -28,7 +29,17 @@ qint64 HistoryStore::insert(const QList<ColumnValue>& values) const {
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                   .arg(m_table.name, columns.join(QStringLiteral(", ")),
                                        marks.join(QStringLiteral(", ")));
-    return m_db.exec(sql, params).lastInsertId().toLongLong();
+    qint64 key = 0;
+    m_db.transaction([&] {
+        key = m_db.exec(sql, params).lastInsertId().toLongLong();
+        changelog::Values after;
+        for (const ColumnValue& v : values)
+            after.insert(m_table.column(v.column).name.toLower(), v.text);
+        changelog::append(m_db, changelog::diff(m_table, changelog::Added, QString::number(key),
+                                                after.value(m_table.employeeColumn.toLower()), {},
+                                                after));
+    });
+    return key;
 }
 
 bool HistoryStore::update(qint64 key, const QList<ColumnValue>& values) const {
@@ -41,16 +52,40 @@ bool HistoryStore::update(qint64 key, const QList<ColumnValue>& values) const {
     params << key;
     if (assignments.isEmpty())
         return exists(key);
-    return m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                         .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key),
-                     params)
-               .numRowsAffected() > 0;
+    bool found = false;
+    m_db.transaction([&] {
+        const changelog::Values before = changelog::readRow(m_db, m_table, m_table.key, key);
+        found =
+            m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                          .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key),
+                      params)
+                .numRowsAffected() > 0;
+        if (!found)
+            return;
+        changelog::Values after = before;
+        for (const ColumnValue& v : values)
+            after.insert(m_table.column(v.column).name.toLower(), v.text);
+        changelog::append(m_db, changelog::diff(m_table, changelog::Changed, QString::number(key),
+                                                after.value(m_table.employeeColumn.toLower()),
+                                                before, after));
+    });
+    return found;
 }
 
 bool HistoryStore::remove(qint64 key) const {
-    return m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table.name, m_table.key),
-                     {key})
-               .numRowsAffected() > 0;
+    bool found = false;
+    m_db.transaction([&] {
+        const changelog::Values before = changelog::readRow(m_db, m_table, m_table.key, key);
+        found =
+            m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table.name, m_table.key),
+                      {key})
+                .numRowsAffected() > 0;
+        if (found)
+            changelog::append(
+                m_db, changelog::diff(m_table, changelog::Removed, QString::number(key),
+                                      before.value(m_table.employeeColumn.toLower()), before, {}));
+    });
+    return found;
 }
 
 bool HistoryStore::exists(qint64 key) const {
@@ -61,7 +96,11 @@ bool HistoryStore::exists(qint64 key) const {
 }
 
 void HistoryStore::removeAll() const {
-    m_db.transaction([&] { m_db.exec(QStringLiteral("DELETE FROM ") + m_table.name); });
+    m_db.transaction([&] {
+        const int n = m_db.exec(QStringLiteral("DELETE FROM ") + m_table.name).numRowsAffected();
+        changelog::appendSummary(m_db, changelog::AllRemoved, m_table.name,
+                                 QStringLiteral("删除全部记录 %1 条").arg(n));
+    });
 }
 
 std::optional<HistoryRecord> HistoryStore::record(qint64 key) const {

@@ -1,5 +1,6 @@
 #include "store/Initialisation.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/NameIndex.h"
 #include "store/SystemSettings.h"
@@ -14,15 +15,21 @@ void initialiseDatabase(Database& db) {
         settings.corpName = QStringLiteral("某某单位");
         settings.employeeNumberWidth = 6;
         settings.endEmployeeId = 0;
-        settings.save(db);
+        settings.saveWithoutLog(db);
 
         nameindex::deleteAllEmployees(db);
         QStringList emptied{tables::dept().name, tables::prepSet().name,
                             tables::newOldSerialNumber().name};
         for (const Table* t : tables::employeeRecordTables())
             emptied << t->name;
+        QStringList counts;
         for (const QString& table : emptied)
-            db.exec(QStringLiteral("DELETE FROM ") + table);
+            counts << QStringLiteral("%1 %2").arg(table).arg(
+                db.exec(QStringLiteral("DELETE FROM ") + table).numRowsAffected());
+        // One summary row with the rows each table lost; the log itself stays.
+        changelog::appendSummary(db, changelog::Initialised, QString(),
+                                 QStringLiteral("系统设置恢复默认，删除记录：") +
+                                     counts.join(QStringLiteral("，")));
     });
 }
 

@@ -1,9 +1,16 @@
 #include "store/PrepSetStore.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/Tables.h"
 
 namespace store {
+
+namespace {
+
+const QString kPrepSet = QStringLiteral("PrepSet");
+
+} // namespace
 
 QStringList PrepSetStore::names(int category) const {
     QStringList result;
@@ -24,17 +31,52 @@ bool PrepSetStore::exists(int category, const QString& name) const {
 }
 
 void PrepSetStore::add(int category, const QString& name) {
-    m_db.exec(QStringLiteral("INSERT INTO PrepSet (set_id, set_name) VALUES (?, ?)"),
-              {category, name});
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("INSERT INTO PrepSet (set_id, set_name) VALUES (?, ?)"),
+                  {category, name});
+        changelog::append(m_db, {{changelog::Added,
+                                  kPrepSet,
+                                  QString::number(category),
+                                  {},
+                                  QStringLiteral("set_name"),
+                                  {},
+                                  name,
+                                  {}}});
+    });
 }
 
 void PrepSetStore::remove(int category, const QString& name) {
-    m_db.exec(QStringLiteral("DELETE FROM PrepSet WHERE set_id = ? AND set_name = ?"),
-              {category, name});
+    m_db.transaction([&] {
+        const int n =
+            m_db.exec(QStringLiteral("DELETE FROM PrepSet WHERE set_id = ? AND set_name = ?"),
+                      {category, name})
+                .numRowsAffected();
+        if (n > 0)
+            changelog::append(m_db, {{changelog::Removed,
+                                      kPrepSet,
+                                      QString::number(category),
+                                      {},
+                                      QStringLiteral("set_name"),
+                                      name,
+                                      {},
+                                      {}}});
+    });
 }
 
 void PrepSetStore::clear(int category) {
-    m_db.exec(QStringLiteral("DELETE FROM PrepSet WHERE set_id = ?"), {category});
+    m_db.transaction([&] {
+        const int n = m_db.exec(QStringLiteral("DELETE FROM PrepSet WHERE set_id = ?"), {category})
+                          .numRowsAffected();
+        if (n > 0)
+            changelog::append(m_db, {{changelog::AllRemoved,
+                                      kPrepSet,
+                                      QString::number(category),
+                                      {},
+                                      {},
+                                      {},
+                                      {},
+                                      QStringLiteral("删除全部 %1 项").arg(n)}});
+    });
 }
 
 } // namespace store

@@ -25,7 +25,7 @@ public:
         School = 10,
     };
 
-    explicit PrepSetStore(const Database& db) : m_db(db) {}
+    explicit PrepSetStore(Database& db) : m_db(db) {}
 
     // Entries of one category in table order.
     QStringList names(int category) const;
@@ -36,7 +36,7 @@ public:
     void clear(int category);
 
 private:
-    const Database& m_db;
+    Database& m_db;
 };
 
 } // namespace store

@@ -1,5 +1,6 @@
 #include "store/Renumbering.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/Tables.h"
 
@@ -131,6 +132,13 @@ RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int
                                 .arg(tables::systemSet().key, tables::systemSet().firstRow()),
                             {result.employees});
                     db.exec(QStringLiteral("DROP TABLE temp.renumber_map"));
+                    // One summary row; the numbers themselves are in NewOldSerialNumber.
+                    changelog::appendSummary(
+                        db, changelog::Renumbered, tables::employee().name,
+                        QStringLiteral("重新编号：%1 位职工中 %2 位的编号改变，"
+                                       "新旧编号对照见 NewOldSerialNumber")
+                            .arg(result.employees)
+                            .arg(result.changed));
                 });
                 step();
                 result.outcome = RenumberResult::Outcome::Renumbered;

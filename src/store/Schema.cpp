@@ -1,5 +1,6 @@
 #include "store/Schema.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/NameIndex.h"
 #include "store/Tables.h"
@@ -19,6 +20,7 @@ QStringList createStatements() {
     QStringList statements;
     for (const Table* t : tables::all())
         statements << t->createStatement();
+    statements << tables::changeLog().createStatement() << changelog::indexStatements();
     return statements;
 }
 

@@ -1,5 +1,6 @@
 #include "store/SystemSettings.h"
 
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/Tables.h"
 
@@ -25,7 +26,43 @@ SystemSettings SystemSettings::load(const Database& db) {
     return s;
 }
 
-void SystemSettings::save(const Database& db) const {
+void SystemSettings::save(Database& db) const {
+    db.transaction([&] {
+        const SystemSettings before = load(db);
+        saveWithoutLog(db);
+        struct Field {
+            const char* column;
+            QString before;
+            QString after;
+        };
+        const auto flag = [](bool b) { return QString::number(int(b)); };
+        const Field fields[] = {
+            {"systemname", before.systemName, systemName},
+            {"CorpName", before.corpName, corpName},
+            {"Employee_number", QString::number(before.employeeNumberWidth),
+             QString::number(employeeNumberWidth)},
+            {"EndEmployee_id", QString::number(before.endEmployeeId),
+             QString::number(endEmployeeId)},
+            {"show_outemployee", flag(before.showOutEmployee), flag(showOutEmployee)},
+            {"show_login", flag(before.newEmployeeInCurrentDept), flag(newEmployeeInCurrentDept)},
+            {"autoset", flag(before.showLoginAtStart), flag(showLoginAtStart)},
+        };
+        QList<changelog::Entry> entries;
+        for (const Field& f : fields)
+            if (f.before != f.after)
+                entries << changelog::Entry{changelog::Changed,
+                                            QStringLiteral("systemSet"),
+                                            {},
+                                            {},
+                                            QString::fromLatin1(f.column),
+                                            f.before,
+                                            f.after,
+                                            {}};
+        changelog::append(db, entries);
+    });
+}
+
+void SystemSettings::saveWithoutLog(const Database& db) const {
     db.exec(QStringLiteral("UPDATE systemSet SET systemname = ?, CorpName = ?, "
                            "Employee_number = ?, EndEmployee_id = ?, show_outemployee = ?, "
                            "show_login = ?, autoset = ?, reminder_days = ? "

@@ -23,8 +23,10 @@ struct SystemSettings {
 
     // Reads the first row. Throws DbError when the table cannot be read or is empty.
     static SystemSettings load(const Database& db);
-    // Writes every field into the first row.
-    void save(const Database& db) const;
+    // Writes every field into the first row and logs the fields that changed.
+    void save(Database& db) const;
+    // The same without log rows, for bulk work that logs its own summary.
+    void saveWithoutLog(const Database& db) const;
 };
 
 } // namespace store

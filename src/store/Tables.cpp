@@ -3,6 +3,8 @@
 #include "store/DbError.h"
 #include "store/EmployeeColumns.h"
 
+#include <utility>
+
 namespace store {
 
 int Table::indexOf(const QString& column) const {
@@ -247,6 +249,38 @@ const Table& employeeNameGram() {
                   << Column{QStringLiteral("emp"), QStringLiteral("INTEGER NOT NULL"), {}, 0};
         g.primaryKey = QStringList{QStringLiteral("gram"), QStringLiteral("emp")};
         return g;
+    }();
+    return t;
+}
+
+const Table& changeLog() {
+    static const Table t = [] {
+        Table l;
+        l.name = QStringLiteral("ChangeLog");
+        l.key = QStringLiteral("log_id");
+        l.employeeColumn = QStringLiteral("log_employee");
+        const QString textDecl = QStringLiteral("TEXT NOT NULL DEFAULT ''");
+        l.columns << Column{l.key, QStringLiteral("INTEGER PRIMARY KEY"), QStringLiteral("序号"),
+                            60};
+        const std::pair<const char*, const char*> columns[] = {
+            {"log_time", "时间"},    {"log_user", "用户"},  {"log_action", "操作"},
+            {"log_table", "数据表"}, {"log_key", "记录"},   {"log_employee", "职工编号"},
+            {"log_field", "字段"},   {"log_old", "原值"},   {"log_new", "新值"},
+            {"log_detail", "说明"},  {"log_hash", nullptr},
+        };
+        for (const auto& [name, title] : columns) {
+            l.columns << Column{QString::fromLatin1(name), textDecl,
+                                title ? QString::fromUtf8(title) : QString(), 90};
+            if (title)
+                l.listed << l.columns.last().name;
+        }
+        l.listed.prepend(l.key);
+        // The time and the two values need room.
+        l.columns[1].width = 150;
+        l.columns[7].width = 150;
+        l.columns[8].width = 160;
+        l.columns[9].width = 160;
+        return l;
     }();
     return t;
 }

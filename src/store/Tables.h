@@ -76,6 +76,8 @@ const Table& newOldSerialNumber(); // the last renumbering's old and new numbers
 // The text-in-name index of the employees: one row per character position of a
 // name (store/NameIndex.h).
 const Table& employeeNameGram();
+// The change log: one row per logged change, chained by hash (store/ChangeLog.h).
+const Table& changeLog();
 
 // The six kinds of history record, in menu order (family, leave, awards and
 // penalties, training, moves, previous employers).
