@@ -3,6 +3,7 @@
 
 #include "common/Prompts.h"
 #include "common/TextRules.h"
+#include "employees/EmployeeFormBoxes.h"
 #include "store/DbError.h"
 #include "store/EmployeeColumns.h"
 
@@ -46,54 +47,11 @@ bool setBoxText(QObject* box, const QString& text) {
     return true;
 }
 
-// The entry form's box for each text column of table employee, in table order.
-struct FormBox {
-    const char* column;
-    const char* box;
-};
-const FormBox kFormBoxes[] = {
-    {"employee_id", "Edit1"},
-    {"employee_name", "Edit2"},
-    {"employee_sex", "Csex"},
-    {"employee_firstdept", "CEmployee_FirstDept"},
-    {"employee_seconddept", "CEmployee_SecondDept"},
-    {"employee_folk", "CEmployee_folk"},
-    {"employee_birthday", "DateTime1"},
-    {"employee_idcard", "Edit3"},
-    {"employee_polity", "CEmployee_polity"},
-    {"employee_marriage", "CEmployee_marriage"},
-    {"employee_educate", "CEmployee_educate"},
-    {"employee_type", "CEmployee_type"},
-    {"employee_startworkdate", "DateTime2"},
-    {"employee_joindate", "DateTime3"},
-    {"employee_post", "CEmployee_post"},
-    {"employee_duty", "CEmployee_duty"},
-    {"employee_banktype", "CEmployee_banktype"},
-    {"employee_banknumber", "Edit4"},
-    {"employee_paytype", "CEmployee_payType"},
-    {"employee_endowment", "Edit5"},
-    {"employee_medicare", "Edit6"},
-    {"employee_bargain", "CEmployee_bargain"},
-    {"employee_bargainstart", "DateTime4"},
-    {"employee_bargainstop", "DateTime5"},
-    {"employee_tel", "Edit7"},
-    {"employee_moblie", "Edit14"},
-    {"employee_othertel", "Edit8"},
-    {"employee_school", "CEmployee_school"},
-    {"employee_email", "Edit9"},
-    {"employee_homepage", "Edit12"},
-    {"employee_city", "CEmployee_city"},
-    {"employee_nowaddress", "Edit13"},
-    {"employee_memo", "Memo1"},
-    {"employee_text", "Edit10"},
-    {"employee_number", "Edit11"},
-};
-
 } // namespace
 
 store::EmployeeRecord TForm_Employee::formRecord() const {
     store::EmployeeRecord r;
-    for (const FormBox& f : kFormBoxes)
+    for (const EmployeeFormBox& f : employeeFormBoxes())
         r.set(QString::fromLatin1(f.column),
               boxText(findChild<QObject*>(QString::fromLatin1(f.box))));
     r.photoType = Edit15->text().trimmed();
@@ -116,7 +74,7 @@ bool TForm_Employee::LoadEmployeeIntoForm(const QString& employeeId) {
     }
     const QString name = r->value(QStringLiteral("employee_name"));
     setWindowTitle(name.isEmpty() ? QString() : QStringLiteral("当前编辑职工：") + name);
-    for (const FormBox& f : kFormBoxes) {
+    for (const EmployeeFormBox& f : employeeFormBoxes()) {
         if (!setBoxText(findChild<QObject*>(QString::fromLatin1(f.box)),
                         r->value(QString::fromLatin1(f.column)))) {
             Prompts::current().message(failed, owner);

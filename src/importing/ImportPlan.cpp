@@ -1,5 +1,6 @@
 #include "importing/ImportPlan.h"
 
+#include "employees/EmployeeFormBoxes.h"
 #include "employees/EmployeeNumber.h"
 #include "employees/EmployeeValidation.h"
 #include "store/DeptStore.h"
@@ -86,9 +87,7 @@ EmployeeEntryTexts entryTexts(const QHash<QString, QString>& values) {
                                "Edit14"};
         QStringList list;
         for (const char* box : boxes)
-            for (const store::EmployeeField& f : store::employeeFields())
-                if (qstrcmp(f.formBox, box) == 0)
-                    list << QLatin1String(f.column);
+            list << columnOfFormBox(box);
         return list;
     }();
     const auto v = [&](int i) { return values.value(columns[i]); };
@@ -117,8 +116,8 @@ const QSet<QString>& checkedColumns() {
                                 "Edit13",
                                 "Edit14"};
         QSet<QString> set;
-        for (const store::EmployeeField& f : store::employeeFields())
-            if (boxes.contains(QLatin1String(f.formBox)))
+        for (const EmployeeFormBox& f : employeeFormBoxes())
+            if (boxes.contains(QLatin1String(f.box)))
                 set.insert(QLatin1String(f.column));
         return set;
     }();
