@@ -17,12 +17,13 @@ void initialiseDatabase(Database& db) {
         settings.endEmployeeId = 0;
         settings.saveWithoutLog(db);
 
-        nameindex::deleteAllEmployees(db);
+        QStringList counts{QStringLiteral("%1 %2")
+                               .arg(tables::employee().name)
+                               .arg(nameindex::deleteAllEmployees(db))};
         QStringList emptied{tables::dept().name, tables::prepSet().name,
                             tables::newOldSerialNumber().name};
         for (const Table* t : tables::employeeRecordTables())
             emptied << t->name;
-        QStringList counts;
         for (const QString& table : emptied)
             counts << QStringLiteral("%1 %2").arg(table).arg(
                 db.exec(QStringLiteral("DELETE FROM ") + table).numRowsAffected());

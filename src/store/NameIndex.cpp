@@ -148,15 +148,17 @@ void ensure(const Database& db) {
     }
 }
 
-void deleteAllEmployees(const Database& db) {
+int deleteAllEmployees(const Database& db) {
     const QString g = tables::employeeNameGram().name;
     const QString dropped = g + QStringLiteral("_delete");
     db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + dropped);
-    db.exec(QStringLiteral("DELETE FROM ") + tables::employee().name);
+    const int removed =
+        db.exec(QStringLiteral("DELETE FROM ") + tables::employee().name).numRowsAffected();
     db.exec(QStringLiteral("DELETE FROM ") + g);
     for (const QString& sql : triggerStatements())
         if (sql.contains(QStringLiteral(" TRIGGER ") + dropped + QLatin1Char(' ')))
             db.exec(sql);
+    return removed;
 }
 
 Lookup lookup(const Table& table, const Condition& c, QVariantList& params) {

@@ -29,8 +29,9 @@ void ensure(const Database& db);
 
 // Deletes every employee and empties the index with them, as one truncation of
 // each table: the row trigger would otherwise turn the deletion into one of every
-// row from every index. Run it inside the caller's transaction.
-void deleteAllEmployees(const Database& db);
+// row from every index. Run it inside the caller's transaction. Returns the
+// number of employees deleted.
+int deleteAllEmployees(const Database& db);
 
 // A condition on rowid through the index, with its values appended to params.
 // exact: it selects exactly the rows where the condition holds; otherwise it
