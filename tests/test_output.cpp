@@ -1,4 +1,5 @@
 // Export writers, the naming rule, the model adapter and the field choice texts.
+#include "GridFixture.h"
 #include "ScriptedProgress.h"
 #include "TestDatabase.h"
 #include "output/ExportGrid.h"
@@ -18,33 +19,11 @@
 #include <QTest>
 
 using namespace output;
+using namespace gridfixture;
 
 Q_DECLARE_METATYPE(output::Cell)
 
 namespace {
-
-Cell text(const QString& t) {
-    return {t, t, false};
-}
-Cell number(const QVariant& v) {
-    return {v.toString(), v, false};
-}
-Cell null() {
-    return {QString(), QVariant(), true};
-}
-
-Grid makeGrid(const QList<GridColumn>& columns, const QList<QList<Cell>>& rows,
-              const QString& name = QStringLiteral("DBGridTest")) {
-    Grid g;
-    g.name = name;
-    g.columns = columns;
-    g.rowCount = rows.size();
-    g.readRow = [rows](qsizetype r, QList<Cell>& cells) {
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            cells[c] = rows[r][c];
-    };
-    return g;
-}
 
 // Two records: Chinese text, a cell with ";", one with double quotes, an
 // integer field, a float field and nulls.

@@ -1,4 +1,5 @@
 // The workbook export, read back with a second reader (openpyxl).
+#include "GridFixture.h"
 #include "ScriptedProgress.h"
 #include "SecondReader.h"
 #include "output/ExportGrid.h"
@@ -12,31 +13,9 @@
 #include <QTest>
 
 using namespace output;
+using namespace gridfixture;
 
 namespace {
-
-Cell text(const QString& t) {
-    return {t, t, false};
-}
-Cell number(const QVariant& v) {
-    return {v.toString(), v, false};
-}
-Cell null() {
-    return {QString(), QVariant(), true};
-}
-
-Grid makeGrid(const QList<GridColumn>& columns, const QList<QList<Cell>>& rows,
-              const QString& name = QStringLiteral("DBGridEhEmployee")) {
-    Grid g;
-    g.name = name;
-    g.columns = columns;
-    g.rowCount = rows.size();
-    g.readRow = [rows](qsizetype r, QList<Cell>& cells) {
-        for (qsizetype c = 0; c < cells.size(); ++c)
-            cells[c] = rows[r][c];
-    };
-    return g;
-}
 
 // Every cell of the first sheet with its type, value and number format, and
 // the sheet's name, frozen panes, filter, title fonts and column widths.
@@ -89,7 +68,8 @@ private slots:
               text("a\x01"
                    "b"),
               null()},
-             {text(""), text("2023-02-30"), number(1), number(2), text("多行\n文字"), null()}});
+             {text(""), text("2023-02-30"), number(1), number(2), text("多行\n文字"), null()}},
+            QStringLiteral("DBGridEhEmployee"));
         QVERIFY(writeGridFile(path, grid, Format::Xlsx));
         const QJsonObject d = describe(path);
         QCOMPARE(d["sheets"].toArray().first().toString(), QStringLiteral("DBGridEhEmployee"));

@@ -64,29 +64,31 @@ const QStringList& columnNames() {
     return names;
 }
 
+// The entry form's boxes its checks read, in the order of EmployeeEntryTexts.
+const char* const kCheckedBoxes[] = {"Edit2",
+                                     "CEmployee_FirstDept",
+                                     "Edit3",
+                                     "CEmployee_educate",
+                                     "CEmployee_polity",
+                                     "CEmployee_banktype",
+                                     "CEmployee_bargain",
+                                     "CEmployee_duty",
+                                     "CEmployee_post",
+                                     "CEmployee_type",
+                                     "Edit4",
+                                     "Edit5",
+                                     "Edit6",
+                                     "Edit7",
+                                     "Edit8",
+                                     "Edit13",
+                                     "Edit14"};
+
 // The entry form's checked texts of a record, box by box.
 EmployeeEntryTexts entryTexts(const QHash<QString, QString>& values) {
     // The column behind each box the checks read, in the order of EmployeeEntryTexts.
     static const QStringList columns = [] {
-        const char* boxes[] = {"Edit2",
-                               "CEmployee_FirstDept",
-                               "Edit3",
-                               "CEmployee_educate",
-                               "CEmployee_polity",
-                               "CEmployee_banktype",
-                               "CEmployee_bargain",
-                               "CEmployee_duty",
-                               "CEmployee_post",
-                               "CEmployee_type",
-                               "Edit4",
-                               "Edit5",
-                               "Edit6",
-                               "Edit7",
-                               "Edit8",
-                               "Edit13",
-                               "Edit14"};
         QStringList list;
-        for (const char* box : boxes)
+        for (const char* box : kCheckedBoxes)
             list << columnOfFormBox(box);
         return list;
     }();
@@ -98,27 +100,9 @@ EmployeeEntryTexts entryTexts(const QHash<QString, QString>& values) {
 // The columns the entry form's checks read.
 const QSet<QString>& checkedColumns() {
     static const QSet<QString> columns = [] {
-        const QStringList boxes{"Edit2",
-                                "CEmployee_FirstDept",
-                                "Edit3",
-                                "CEmployee_educate",
-                                "CEmployee_polity",
-                                "CEmployee_banktype",
-                                "CEmployee_bargain",
-                                "CEmployee_duty",
-                                "CEmployee_post",
-                                "CEmployee_type",
-                                "Edit4",
-                                "Edit5",
-                                "Edit6",
-                                "Edit7",
-                                "Edit8",
-                                "Edit13",
-                                "Edit14"};
         QSet<QString> set;
-        for (const EmployeeFormBox& f : employeeFormBoxes())
-            if (boxes.contains(QLatin1String(f.box)))
-                set.insert(QLatin1String(f.column));
+        for (const char* box : kCheckedBoxes)
+            set.insert(columnOfFormBox(box));
         return set;
     }();
     return columns;
