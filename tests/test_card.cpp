@@ -323,7 +323,7 @@ private slots:
     // "打印" prints the current row's card whichever page is shown; "全部打印" all.
     void printing() {
         if (!hasTool("pdftotext"))
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
         CardFixture f;
         auto w = f.open(2);
         w->BTNextPage->click();
@@ -548,7 +548,7 @@ private slots:
         QCOMPARE(rtfBytes.count("\\pagebb"), 9);
 
         if (!hasTool("pdftotext"))
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
         const QString text = pdfText(f.file("c.pdf"));
         QCOMPARE(pdfPages(text), 10);
         for (const QString& name : kNames)
@@ -661,7 +661,7 @@ private slots:
     // themselves.
     void pdfTextIsTheTextShown() {
         if (!hasTool("pdftotext"))
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            QFAIL("pdftotext is missing: scripts/install-deps.sh installs poppler-utils");
         const QStringList names = {"陈长生", "王工",   "马小龙", "高见山", "金玉门",
                                    "鲁里车", "贝一鸣", "龟田",   "黄大力", "周言"};
         CardFixture f;
