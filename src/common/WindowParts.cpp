@@ -1,6 +1,8 @@
 #include "common/WindowParts.h"
 
+#include <QHeaderView>
 #include <QListWidget>
+#include <QTableView>
 
 namespace windowparts {
 
@@ -9,6 +11,16 @@ void fillBackground(QWidget* widget, const QColor& colour) {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Window, colour);
     widget->setPalette(pal);
+}
+
+void readOnlyRowGrid(QTableView* grid) {
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setHighlightSections(false);
 }
 
 int selectedRow(const QListWidget* list) {

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Prompts.h"
+#include "common/WindowParts.h"
 #include "output/GridExport.h"
 #include "queries/DueLists.h"
 #include "store/DbError.h"
@@ -59,13 +60,7 @@ QTableView* grid(QWidget* page, const char* name, store::RecordListModel* model,
     auto* g = new QTableView(page);
     g->setObjectName(QString::fromLatin1(name));
     g->setModel(model);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setHighlightSections(false);
+    windowparts::readOnlyRowGrid(g);
     const QList<store::Column>& columns = model->shownColumns();
     for (int c = 0; c < columns.size(); ++c) {
         g->setColumnWidth(c, columns[c].width);

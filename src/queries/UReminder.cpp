@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/ErrorReport.h"
 #include "common/Modal.h"
+#include "common/WindowParts.h"
 #include "employees/UViewEmployee.h"
 #include "store/SystemSettings.h"
 
@@ -76,13 +77,7 @@ QTableView* grid(const char* name, const QList<queries::Reminder>& rows, QWidget
     auto* g = new QTableView(parent);
     g->setObjectName(QString::fromLatin1(name));
     g->setModel(new ReminderModel(rows, g));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setHighlightSections(false);
+    windowparts::readOnlyRowGrid(g);
     g->horizontalHeader()->setStretchLastSection(true);
     const int widths[] = {70, 70, 160, 80, 80, 60};
     for (int c = 0; c < int(std::size(widths)); ++c)
