@@ -73,6 +73,9 @@ bool writeRtf(Sink& sink, const Grid& grid, ProgressRun* progress);
 bool writeXls(Sink& sink, const Grid& grid, ProgressRun* progress);
 // Why the grid does not fit the spreadsheet format; empty when it fits.
 QString xlsRefusal(const Grid& grid, bool csvOffered);
+// The format to choose instead, ending a spreadsheet refusal: text or CSV when the
+// dialog offers CSV, otherwise text.
+QString refusalAdvice(bool csvOffered);
 // Throws ExportError with xlsRefusal() when the grid does not fit.
 void checkXlsFits(const Grid& grid);
 

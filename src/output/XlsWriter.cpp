@@ -102,11 +102,14 @@ private:
 
 } // namespace
 
+QString refusalAdvice(bool csvOffered) {
+    return csvOffered ? QStringLiteral("请改选文本文件（*.txt）或CSV文件（*.csv）。")
+                      : QStringLiteral("请改为导出文本文件（*.txt）。");
+}
+
 QString xlsRefusal(const Grid& grid, bool csvOffered) {
     const QLocale locale(QLocale::Chinese, QLocale::China);
-    const QString instead = csvOffered
-                                ? QStringLiteral("请改选文本文件（*.txt）或CSV文件（*.csv）。")
-                                : QStringLiteral("请改为导出文本文件（*.txt）。");
+    const QString instead = refusalAdvice(csvOffered);
     // Besides the records a sheet holds the title row and the footer rows.
     const qint64 maxRecords = MaxRows - 1 - grid.footerLines;
     if (grid.rowCount > maxRecords)

@@ -145,9 +145,7 @@ void check(lxw_error err) {
 
 QString xlsxRefusal(const Grid& grid, bool csvOffered) {
     const QLocale locale(QLocale::Chinese, QLocale::China);
-    const QString instead = csvOffered
-                                ? QStringLiteral("请改选文本文件（*.txt）或CSV文件（*.csv）。")
-                                : QStringLiteral("请改为导出文本文件（*.txt）。");
+    const QString instead = refusalAdvice(csvOffered);
     if (grid.rowCount > MaxRecords)
         return QStringLiteral("这个列表有%1行记录，Excel 工作簿的一个工作表最多容纳%2行记录"
                               "（另有标题行），不能导出为XLSX文件。")
