@@ -106,6 +106,20 @@ std::unique_ptr<Database> Database::open(const QString& path) {
     return connect(path, false);
 }
 
+std::unique_ptr<Database> Database::open(const ConnectionSettings& where) {
+    if (where.isServer())
+        throw DbError(
+            QStringLiteral("无法连接数据库服务器 %1:%2。").arg(where.host).arg(where.port));
+    return open(where.file);
+}
+
+void Database::create(const ConnectionSettings& where, const QString& adminPassword) {
+    if (where.isServer())
+        throw DbError(
+            QStringLiteral("无法连接数据库服务器 %1:%2。").arg(where.host).arg(where.port));
+    create(where.file, adminPassword);
+}
+
 std::unique_ptr<Database> Database::openReadOnly(const QString& path) {
     return connect(path, true);
 }

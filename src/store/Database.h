@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Connection.h"
 #include "store/DbError.h"
 
 #include <QSqlDatabase>
@@ -34,6 +35,14 @@ public:
     // admin password leaves admin without one, so the first start asks for it.
     // Fails if the file exists already.
     static void create(const QString& path, const QString& adminPassword = {});
+
+    // The same for the database the connection settings name: the SQLite file, or a
+    // database on a PostgreSQL server. Throws DbError with one Chinese message (naming
+    // host and port for a server) when it cannot be used; never half-connected.
+    static std::unique_ptr<Database> open(const ConnectionSettings& where);
+    static void create(const ConnectionSettings& where, const QString& adminPassword = {});
+
+    Engine engine() const { return m_engine; }
 
     ~Database();
     Database(const Database&) = delete;
@@ -85,6 +94,7 @@ private:
     // The primary SQLite result code of a failure, from its code or its text.
     static int knownCode(int sqliteCode, const QString& text);
     QString m_path;
+    Engine m_engine = Engine::SQLite;
     bool m_readOnly = false;
     QString m_connectionName;
     int m_transactionDepth = 0;
