@@ -54,7 +54,7 @@ struct Times {
     void add(double t) { runs << t; }
     void print(const char* what) {
         std::sort(runs.begin(), runs.end());
-        std::printf("%-34s median %8.2f ms  (min %.2f, max %.2f, %lld runs)\n", what,
+        std::printf("%-34s median %8.3f ms  (min %.3f, max %.3f, %lld runs)\n", what,
                     runs[runs.size() / 2], runs.first(), runs.last(), qlonglong(runs.size()));
     }
 };

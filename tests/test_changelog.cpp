@@ -308,6 +308,34 @@ private slots:
         QCOMPARE(changelog::rowCount(t.db()), qint64(0));
     }
 
+    // A save writes only what changes, yet leaves the row as a rewrite of every field
+    // would: an empty text saved over NULL is stored (the log shows no change).
+    void savesStoreEmptyTextOverNull() {
+        TestDatabase t;
+        Database& db = t.db();
+        seed(db);
+        const qint64 before = lastLogId(db);
+        EmployeeRecord r = *EmployeeStore(db).load("000001");
+        QVERIFY(db.scalar("SELECT employee_tel IS NULL FROM employee WHERE employee_id = '000001'")
+                    .toBool());
+        r.set("employee_tel", "");
+        r.set("employee_name", "张三丰");
+        QVERIFY(EmployeeStore(db).update(r, PhotoWrite::Keep));
+        QCOMPARE(db.scalar("SELECT employee_tel IS NULL FROM employee WHERE employee_id = '000001'")
+                     .toBool(),
+                 false);
+
+        QVERIFY(db.scalar("SELECT Leave_Explain IS NULL FROM Leave WHERE Leave_id = 1").toBool());
+        QVERIFY(HistoryStore(db, tables::leave())
+                    .update(1, {{"Leave_Type", "病假"}, {"Leave_Explain", ""}}));
+        QCOMPARE(db.scalar("SELECT Leave_Explain IS NULL FROM Leave WHERE Leave_id = 1").toBool(),
+                 false);
+        QCOMPARE(logRows(db, before),
+                 QStringList{"修改|employee|000001|employee_name|张三|张三丰"});
+        QVERIFY(!HistoryStore(db, tables::leave()).update(99, {{"Leave_Type", "病假"}}));
+        QCOMPARE(changelog::verify(db).outcome, changelog::Verification::Outcome::Whole);
+    }
+
     void valuesAreLoggedAsTheyWere() {
         TestDatabase t;
         seed(t.db());

@@ -60,10 +60,15 @@ struct Entry {
 using Values = QHash<QString, QString>;
 
 // Reads the first row (table order) of a described table whose column equals value:
-// every column but the binary ones, NULL as empty text. Empty when no row matches;
+// every column but the binary ones, NULL as a null text. Empty when no row matches;
 // *rowKey (when given) receives the row's key.
 Values readRow(const Database& db, const Table& table, const QString& column, const QVariant& value,
                qint64* rowKey = nullptr);
+
+// Whether writing value into column (any letter case) changes what before holds:
+// another text, or NULL against an empty text (the log shows both as empty, the
+// table keeps them apart). A column before lacks is always written.
+bool storesDifferently(const Values& before, const QString& column, const QString& value);
 
 // One entry per column of the table (key and binary columns left out) whose text
 // differs between before and after, in column order; a column absent from a map
