@@ -132,7 +132,8 @@ struct Verification {
 
 // Walks the chain in row order. The first row continues from the zero hash, or,
 // after old rows were removed, from the hash recorded by the removal's own row.
-// progress(done, total) is asked after each block of rows; false stops the walk.
+// progress(done, total) is asked first with done 0, before a row is read, then after
+// each block of rows; false stops the walk.
 Verification verify(const Database& db,
                     const std::function<bool(qint64 done, qint64 total)>& progress = {});
 
