@@ -6,7 +6,9 @@
 //   changelog_bench fill PATH ROWS      appends ROWS log rows (a year of changes by
 //                                       three users to the file's employees)
 //   changelog_bench window PATH [RUNS]  the log window's first screen, the employee
-//                                       filter and the verification of the chain
+//                                       filter and the verification of the chain,
+//                                       alone and through "校验日志" with the
+//                                       progress dialog
 //   changelog_bench edits PATH COUNT    COUNT saves of one employee's telephone
 //                                       ("edit-1", "edit-2", ...), for killing midway
 //   changelog_bench verify PATH         verifies the chain and prints the outcome
@@ -14,6 +16,8 @@
 // Prints the median and the spread of RUNS (default 9) runs in milliseconds.
 // PATH is written to: use a copy.
 #include "common/Clock.h"
+#include "common/ProgressDialog.h"
+#include "common/Prompts.h"
 #include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/EmployeeColumns.h"
@@ -45,6 +49,24 @@ int usage() {
     return 2;
 }
 
+// Reports what the window shows (the verification's outcome) on the terminal.
+class BenchPrompts : public Prompts {
+public:
+    QString last;
+    void message(const QString& text, QWidget*) override { last = text; }
+    bool confirm(const QString&, QWidget*) override { return true; }
+    void error(const QString& text, QWidget*) override { last = text; }
+    void beep() override {}
+    FileChoice openFile(const QString&, const QStringList&, const QString&, int,
+                        QWidget*) override {
+        return {};
+    }
+    FileChoice saveFile(const QString&, const QStringList&, const QString&, int,
+                        QWidget*) override {
+        return {};
+    }
+};
+
 double ms(qint64 ns) {
     return double(ns) / 1e6;
 }
@@ -54,7 +76,7 @@ struct Times {
     void add(double t) { runs << t; }
     void print(const char* what) {
         std::sort(runs.begin(), runs.end());
-        std::printf("%-34s median %8.2f ms  (min %.2f, max %.2f, %lld runs)\n", what,
+        std::printf("%-34s median %8.3f ms  (min %.3f, max %.3f, %lld runs)\n", what,
                     runs[runs.size() / 2], runs.first(), runs.last(), qlonglong(runs.size()));
     }
 };
@@ -172,7 +194,11 @@ int window(store::Database& db, int runs) {
             .toString();
     std::printf("%lld log rows; employee %s\n", store::changelog::rowCount(db),
                 employee.toLocal8Bit().constData());
-    Times firstScreen, filter, verify;
+    Times firstScreen, filter, verify, verifyDialog;
+    BenchPrompts prompts;
+    Prompts::install(&prompts);
+    QtProgress progress;
+    Progress::install(&progress);
     qint64 filtered = 0;
     for (int i = 0; i < runs; ++i) {
         firstScreen.add(timed([&] {
@@ -193,11 +219,18 @@ int window(store::Database& db, int runs) {
         if (v.outcome != store::changelog::Verification::Outcome::Whole)
             std::printf("verification: %s\n",
                         store::changelog::verificationText(v).toLocal8Bit().constData());
+        // The same as the operator runs it: the button, the row count, the progress
+        // dialog, the message.
+        verifyDialog.add(timed([&] { w.BtnVerify->click(); }));
     }
+    std::printf("校验日志 says: %s\n", prompts.last.toLocal8Bit().constData());
+    Progress::install(nullptr);
+    Prompts::install(nullptr);
     firstScreen.print("log window, first screen");
     std::printf("employee filter: %lld rows\n", filtered);
     filter.print("log window, employee filter");
     verify.print("校验日志 (the chain)");
+    verifyDialog.print("校验日志 (button, progress dialog)");
     return 0;
 }
 

@@ -308,6 +308,34 @@ private slots:
         QCOMPARE(changelog::rowCount(t.db()), qint64(0));
     }
 
+    // A save writes only what changes, yet leaves the row as a rewrite of every field
+    // would: an empty text saved over NULL is stored (the log shows no change).
+    void savesStoreEmptyTextOverNull() {
+        TestDatabase t;
+        Database& db = t.db();
+        seed(db);
+        const qint64 before = lastLogId(db);
+        EmployeeRecord r = *EmployeeStore(db).load("000001");
+        QVERIFY(db.scalar("SELECT employee_tel IS NULL FROM employee WHERE employee_id = '000001'")
+                    .toBool());
+        r.set("employee_tel", "");
+        r.set("employee_name", "张三丰");
+        QVERIFY(EmployeeStore(db).update(r, PhotoWrite::Keep));
+        QCOMPARE(db.scalar("SELECT employee_tel IS NULL FROM employee WHERE employee_id = '000001'")
+                     .toBool(),
+                 false);
+
+        QVERIFY(db.scalar("SELECT Leave_Explain IS NULL FROM Leave WHERE Leave_id = 1").toBool());
+        QVERIFY(HistoryStore(db, tables::leave())
+                    .update(1, {{"Leave_Type", "病假"}, {"Leave_Explain", ""}}));
+        QCOMPARE(db.scalar("SELECT Leave_Explain IS NULL FROM Leave WHERE Leave_id = 1").toBool(),
+                 false);
+        QCOMPARE(logRows(db, before),
+                 QStringList{"修改|employee|000001|employee_name|张三|张三丰"});
+        QVERIFY(!HistoryStore(db, tables::leave()).update(99, {{"Leave_Type", "病假"}}));
+        QCOMPARE(changelog::verify(db).outcome, changelog::Verification::Outcome::Whole);
+    }
+
     void valuesAreLoggedAsTheyWere() {
         TestDatabase t;
         seed(t.db());
@@ -329,6 +357,48 @@ private slots:
         QVERIFY(changelog::rowHash(zero, 1, {"ab", "c"}) !=
                 changelog::rowHash(zero, 1, {"a", "bc"}));
         QVERIFY(changelog::rowHash(zero, 1, {"a", ""}) != changelog::rowHash(zero, 1, {"a"}));
+    }
+
+    // Rows as files already hold them, their hashes computed apart from the program
+    // (a value of several hash blocks among them): they must verify as they are, and
+    // rows appended after them continue their chain.
+    void rowsWrittenEarlierStillVerify() {
+        TestDatabase t;
+        Database& db = t.db();
+        db.exec("DELETE FROM ChangeLog");
+        const QStringList columns{"log_id",    "log_time", "log_user",     "log_action",
+                                  "log_table", "log_key",  "log_employee", "log_field",
+                                  "log_old",   "log_new",  "log_detail",   "log_hash"};
+        const QList<QVariantList> rows{
+            {1, "2025-12-31 23:59:59", "admin", "新增", "employee", "7", "000007", "employee_name",
+             "", "张三", "", "2cc8f0613419d75944be2dfc89a84ddd9a68fce0dd1cf107f8015f2b650b4dfe"},
+            {2, "2026-01-02 08:00:00", "李文员", "修改", "Leave", "12", "000007", "Leave_Explain",
+             "旧\n\"值\"", QStringLiteral("新😀") + QString(1500, QChar(0x957F)), "",
+             "7711da48c33e670b3a9846540349e8c9644a26d2d55b6b3d78eeb72e2f0a7de7"},
+            {3, "2026-01-02 08:00:01", "", "初始化", "", "", "", "", "", "", "清空 3 个数据表",
+             "aea2389b6a9230544afea048aab7a7fbd0ccf54a2de00867724b7292ba182d2a"},
+        };
+        for (const QVariantList& row : rows)
+            db.exec(QString("INSERT INTO ChangeLog (%1) VALUES (?%2)")
+                        .arg(columns.join(", "), QString(", ?").repeated(columns.size() - 1)),
+                    row);
+        QCOMPARE(changelog::rowHash(QByteArray(32, '\0'), 1,
+                                    {"2025-12-31 23:59:59", "admin", "新增", "employee", "7",
+                                     "000007", "employee_name", "", "张三", ""})
+                     .toHex(),
+                 QByteArray("2cc8f0613419d75944be2dfc89a84ddd9a68fce0dd1cf107f8015f2b650b4dfe"));
+        changelog::Verification v = changelog::verify(db);
+        QCOMPARE(v.outcome, changelog::Verification::Outcome::Whole);
+        QCOMPARE(v.rows, qint64(3));
+
+        PrepSetStore(db).add(PrepSetStore::School, "其后");
+        v = changelog::verify(db);
+        QCOMPARE(v.outcome, changelog::Verification::Outcome::Whole);
+        QCOMPARE(v.rows, qint64(4));
+        db.exec("UPDATE ChangeLog SET log_new = log_new || '。' WHERE log_id = 2");
+        v = changelog::verify(db);
+        QCOMPARE(v.outcome, changelog::Verification::Outcome::Broken);
+        QCOMPARE(v.badId, qint64(2));
     }
 
     void verificationNamesTheFirstAlteredRow_data() {

@@ -9,8 +9,9 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <sodium.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
+#include <string>
 
 namespace store::changelog {
 
@@ -21,9 +22,9 @@ QString& currentUser() {
     return name;
 }
 
-constexpr int kHashBytes = crypto_hash_sha256_BYTES;
+constexpr int kHashBytes = 32; // SHA-256
 // Rows verified between two progress reports.
-constexpr qint64 kVerifyBlock = 4096;
+constexpr qint64 kVerifyBlock = 16384;
 
 // The columns a row's hash covers after its id, in table order.
 const QStringList& hashedColumns() {
@@ -38,11 +39,12 @@ bool isBinary(const Column& c) {
     return c.decl.startsWith(QLatin1String("BLOB"), Qt::CaseInsensitive);
 }
 
-// The hash of one row, fed field by field (see rowHash()).
-class RowHasher {
+// The bytes a row's hash is taken over (see rowHash()), gathered into one buffer
+// that is reused from row to row, so that the hash runs once over it.
+class RowMessage {
 public:
-    RowHasher(const void* previous, qsizetype previousSize, qint64 id) {
-        crypto_hash_sha256_init(&m_state);
+    void start(const void* previous, qsizetype previousSize, qint64 id) {
+        m_bytes.clear();
         add(previous, previousSize);
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
@@ -50,24 +52,53 @@ public:
     }
     void add(const void* bytes, qsizetype size) {
         const quint32 n = quint32(size);
-        const unsigned char length[4] = {
-            static_cast<unsigned char>(n >> 24), static_cast<unsigned char>(n >> 16),
-            static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n)};
-        crypto_hash_sha256_update(&m_state, length, sizeof length);
+        const char length[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        m_bytes.append(length, sizeof length);
         if (size > 0)
-            crypto_hash_sha256_update(&m_state, static_cast<const unsigned char*>(bytes),
-                                      size_t(size));
+            m_bytes.append(static_cast<const char*>(bytes), size_t(size));
     }
-    void finish(unsigned char (&out)[kHashBytes]) { crypto_hash_sha256_final(&m_state, out); }
-    QByteArray result() {
-        unsigned char out[kHashBytes];
-        finish(out);
-        return QByteArray(reinterpret_cast<const char*>(out), kHashBytes);
+    const std::string& bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// SHA-256 through OpenSSL, which uses the processor's SHA instructions where it has
+// them: several times quicker than a portable implementation, which matters when a
+// million rows are verified.
+class Sha256 {
+public:
+    Sha256() : m_context(EVP_MD_CTX_new()) {}
+    ~Sha256() { EVP_MD_CTX_free(m_context); }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void digest(const std::string& message, unsigned char (&out)[kHashBytes]) {
+        unsigned int length = 0;
+        if (!m_context || !algorithm() || !EVP_DigestInit_ex2(m_context, algorithm(), nullptr) ||
+            !EVP_DigestUpdate(m_context, message.data(), message.size()) ||
+            !EVP_DigestFinal_ex(m_context, out, &length) || length != kHashBytes)
+            throw DbError(QStringLiteral("无法计算操作日志的校验值"));
     }
 
 private:
-    crypto_hash_sha256_state m_state;
+    // Looked up once: looking the algorithm up for every row would cost as much as
+    // hashing the row.
+    static const EVP_MD* algorithm() {
+        static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        return md;
+    }
+    EVP_MD_CTX* m_context;
 };
+
+// Lower-case hexadecimal digits of a hash, as the table stores it.
+void toHex(const unsigned char (&hash)[kHashBytes], char (&out)[kHashBytes * 2]) {
+    static constexpr char digits[] = "0123456789abcdef";
+    for (int i = 0; i < kHashBytes; ++i) {
+        out[2 * i] = digits[hash[i] >> 4];
+        out[2 * i + 1] = digits[hash[i] & 0xf];
+    }
+}
 
 QString nowText() {
     return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -90,28 +121,50 @@ QString user() {
 
 Values readRow(const Database& db, const Table& table, const QString& column, const QVariant& value,
                qint64* rowKey) {
-    QStringList columns{table.key};
-    QStringList names;
-    for (const Column& c : table.columns)
-        if (!isBinary(c) && c.name.compare(table.key, Qt::CaseInsensitive) != 0) {
-            columns << c.name;
-            names << c.name.toLower();
-        }
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
-                              .arg(columns.join(QStringLiteral(", ")), table.name,
-                                   column.compare(table.key, Qt::CaseInsensitive) == 0
-                                       ? table.key
-                                       : table.column(column).name,
-                                   table.key),
-                          {value});
+    // Every save of a record reads it first: its statement and names are made once.
+    struct Read {
+        QString sql;
+        QStringList names; // lower-case, after the key
+    };
+    static QHash<QString, Read> reads; // by table and column
+    const QString readKey = table.name + QLatin1Char('.') + column.toLower();
+    auto read = reads.constFind(readKey);
+    if (read == reads.cend()) {
+        QStringList columns{table.key};
+        QStringList names;
+        for (const Column& c : table.columns)
+            if (!isBinary(c) && c.name.compare(table.key, Qt::CaseInsensitive) != 0) {
+                columns << c.name;
+                names << c.name.toLower();
+            }
+        const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 LIMIT 1")
+                                .arg(columns.join(QStringLiteral(", ")), table.name,
+                                     column.compare(table.key, Qt::CaseInsensitive) == 0
+                                         ? table.key
+                                         : table.column(column).name,
+                                     table.key);
+        read = reads.insert(readKey, Read{sql, names});
+    }
+    const QStringList& names = read->names;
+    QSqlQuery& q = db.cached(read->sql);
+    q.bindValue(0, value);
+    if (!q.exec())
+        throw DbError(Database::errorText(q.lastError()));
     Values result;
-    if (!nextRow(q))
-        return result;
-    if (rowKey)
-        *rowKey = q.value(0).toLongLong();
-    for (int i = 0; i < names.size(); ++i)
-        result.insert(names[i], q.value(i + 1).toString());
+    if (nextRow(q)) {
+        if (rowKey)
+            *rowKey = q.value(0).toLongLong();
+        result.reserve(names.size());
+        for (int i = 0; i < names.size(); ++i)
+            result.insert(names[i], q.value(i + 1).toString());
+    }
+    q.finish();
     return result;
+}
+
+bool storesDifferently(const Values& before, const QString& column, const QString& value) {
+    const auto stored = before.constFind(column.toLower());
+    return stored == before.cend() || stored->isNull() != value.isNull() || *stored != value;
 }
 
 QList<Entry> diff(const Table& table, const QString& action, const QString& key,
@@ -132,38 +185,50 @@ QList<Entry> diff(const Table& table, const QString& action, const QString& key,
 }
 
 QByteArray rowHash(const QByteArray& previous, qint64 id, const QStringList& fields) {
-    RowHasher hasher(previous.constData(), previous.size(), id);
+    RowMessage message;
+    message.start(previous.constData(), previous.size(), id);
     for (const QString& f : fields) {
         const QByteArray bytes = f.toUtf8();
-        hasher.add(bytes.constData(), bytes.size());
+        message.add(bytes.constData(), bytes.size());
     }
-    return hasher.result();
+    unsigned char hash[kHashBytes];
+    Sha256().digest(message.bytes(), hash);
+    return QByteArray(reinterpret_cast<const char*>(hash), kHashBytes);
 }
 
 void append(Database& db, const QList<Entry>& entries) {
     if (entries.isEmpty())
         return;
     const Table& log = tables::changeLog();
+    // Both statements run with every change: prepared once for the connection.
+    static const QString lastSql =
+        QStringLiteral("SELECT %1, log_hash FROM %2 ORDER BY %1 DESC LIMIT 1")
+            .arg(log.key, log.name);
+    static const QString insertSql = [&] {
+        QStringList marks;
+        // NULL never reaches the table: a value absent is an empty text, hashed as such.
+        for (qsizetype i = 0; i < hashedColumns().size(); ++i)
+            marks << QStringLiteral("ifnull(?, '')");
+        return QStringLiteral("INSERT INTO %1 (%2, %3, log_hash) VALUES (?, %4, ?)")
+            .arg(log.name, log.key, hashedColumns().join(QStringLiteral(", ")),
+                 marks.join(QStringLiteral(", ")));
+    }();
     db.transaction([&] {
+        // The last row is read inside the transaction of the change, never kept from
+        // an earlier one: whoever writes next continues from what the file holds.
         qint64 id = 0;
         QByteArray previous(kHashBytes, '\0');
         {
-            QSqlQuery last =
-                db.exec(QStringLiteral("SELECT %1, log_hash FROM %2 ORDER BY %1 DESC LIMIT 1")
-                            .arg(log.key, log.name));
+            QSqlQuery& last = db.cached(lastSql);
+            if (!last.exec())
+                throw DbError(Database::errorText(last.lastError()));
             if (nextRow(last)) {
                 id = last.value(0).toLongLong();
                 previous = QByteArray::fromHex(last.value(1).toString().toLatin1());
             }
+            last.finish();
         }
-        QStringList marks;
-        for (int i = 0; i < hashedColumns().size() + 1; ++i)
-            marks << QStringLiteral("ifnull(?, '')");
-        // NULL never reaches the table: a value absent is an empty text, hashed as such.
-        QSqlQuery insert =
-            db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, log_hash) VALUES (?, %4)")
-                           .arg(log.name, log.key, hashedColumns().join(QStringLiteral(", ")),
-                                marks.mid(1).join(QStringLiteral(", ")) + QStringLiteral(", ?")));
+        QSqlQuery& insert = db.cached(insertSql);
         const QString time = nowText();
         const QString who = user();
         for (const Entry& e : entries) {
@@ -176,10 +241,11 @@ void append(Database& db, const QList<Entry>& entries) {
                 if (!f.isValidUtf16())
                     f = QString::fromUtf8(f.toUtf8());
             previous = rowHash(previous, id, fields);
-            insert.addBindValue(id);
+            int position = 0;
+            insert.bindValue(position++, id);
             for (const QString& f : fields)
-                insert.addBindValue(f);
-            insert.addBindValue(QString::fromLatin1(previous.toHex()));
+                insert.bindValue(position++, f);
+            insert.bindValue(position, QString::fromLatin1(previous.toHex()));
             if (!insert.exec())
                 throw DbError(Database::errorText(insert.lastError()));
         }
@@ -283,23 +349,25 @@ Verification verify(const Database& db,
                                           QString::fromUtf8(sqlite3_errmsg(handle))));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     const int fieldCount = int(hashedColumns().size());
-    char hex[kHashBytes * 2 + 1];
+    RowMessage message;
+    Sha256 sha;
+    char hex[kHashBytes * 2];
     // The previous row's hash, once the first row is hashed.
     unsigned char hash[kHashBytes];
     bool chained = false;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         const qint64 id = sqlite3_column_int64(raw, 0);
-        RowHasher hasher(chained ? static_cast<const void*>(hash) : previous.constData(),
-                         chained ? kHashBytes : previous.size(), id);
+        message.start(chained ? static_cast<const void*>(hash) : previous.constData(),
+                      chained ? kHashBytes : previous.size(), id);
         for (int i = 1; i <= fieldCount; ++i) {
             // The text first, then its length (the order SQLite asks for).
             const unsigned char* text = sqlite3_column_text(raw, i);
-            hasher.add(text, sqlite3_column_bytes(raw, i));
+            message.add(text, sqlite3_column_bytes(raw, i));
         }
-        hasher.finish(hash);
+        sha.digest(message.bytes(), hash);
         chained = true;
-        sodium_bin2hex(hex, sizeof hex, hash, sizeof hash);
+        toHex(hash, hex);
         const unsigned char* stored = sqlite3_column_text(raw, fieldCount + 1);
         const int storedLength = sqlite3_column_bytes(raw, fieldCount + 1);
         if (storedLength != kHashBytes * 2 || !stored ||

@@ -60,10 +60,15 @@ struct Entry {
 using Values = QHash<QString, QString>;
 
 // Reads the first row (table order) of a described table whose column equals value:
-// every column but the binary ones, NULL as empty text. Empty when no row matches;
+// every column but the binary ones, NULL as a null text. Empty when no row matches;
 // *rowKey (when given) receives the row's key.
 Values readRow(const Database& db, const Table& table, const QString& column, const QVariant& value,
                qint64* rowKey = nullptr);
+
+// Whether writing value into column (any letter case) changes what before holds:
+// another text, or NULL against an empty text (the log shows both as empty, the
+// table keeps them apart). A column before lacks is always written.
+bool storesDifferently(const Values& before, const QString& column, const QString& value);
 
 // One entry per column of the table (key and binary columns left out) whose text
 // differs between before and after, in column order; a column absent from a map
@@ -127,7 +132,8 @@ struct Verification {
 
 // Walks the chain in row order. The first row continues from the zero hash, or,
 // after old rows were removed, from the hash recorded by the removal's own row.
-// progress(done, total) is asked after each block of rows; false stops the walk.
+// progress(done, total) is asked first with done 0, before a row is read, then after
+// each block of rows; false stops the walk.
 Verification verify(const Database& db,
                     const std::function<bool(qint64 done, qint64 total)>& progress = {});
 

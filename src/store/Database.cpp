@@ -51,6 +51,7 @@ Database::Database(const QString& path, const QString& connectionName)
     : m_path(path), m_connectionName(connectionName) {}
 
 Database::~Database() {
+    m_cached.clear();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen() && !m_readOnly)
@@ -125,6 +126,7 @@ std::unique_ptr<Database> Database::openReadOnly(const QString& path) {
 }
 
 void Database::close() {
+    m_cached.clear();
     QSqlDatabase db = connection();
     if (db.isOpen() && !m_readOnly)
         statistics::optimizeBeforeClose(*this);
@@ -275,6 +277,13 @@ QSqlQuery Database::prepare(const QString& sql) const {
     if (!q.prepare(sql))
         fail(q.lastError());
     return q;
+}
+
+QSqlQuery& Database::cached(const QString& sql) const {
+    const auto found = m_cached.find(sql);
+    if (found != m_cached.end())
+        return found->second;
+    return m_cached.emplace(sql, prepare(sql)).first->second;
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) const {

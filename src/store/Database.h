@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 struct sqlite3;
 
@@ -62,6 +63,11 @@ public:
     QSqlQuery exec(const QString& sql, const QVariantList& params = {}) const;
     // Prepares a statement to run many times (bind, exec, read, finish); throws DbError.
     QSqlQuery prepare(const QString& sql) const;
+    // The statement of sql prepared once for this connection and kept until it closes,
+    // for the few statements every save runs (the change log's): bind by position,
+    // exec, read, then finish() it so that it holds no read open. The reference stays
+    // valid while the connection is open; throws DbError as prepare().
+    QSqlQuery& cached(const QString& sql) const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
 
@@ -98,6 +104,8 @@ private:
     bool m_readOnly = false;
     QString m_connectionName;
     int m_transactionDepth = 0;
+    // Node-based, so that references handed out by cached() survive later insertions.
+    mutable std::unordered_map<QString, QSqlQuery> m_cached;
 };
 
 } // namespace store

@@ -106,19 +106,8 @@ void EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto
 }
 
 bool EmployeeStore::update(const EmployeeRecord& record, PhotoWrite photo) {
-    QStringList assignments;
-    QVariantList values;
-    for (const QString& c : employeeTextColumns().mid(1)) {
-        assignments << c + QStringLiteral(" = ?");
-        values << record.value(c);
-    }
-    assignments << QStringLiteral("employee_phototype = ?");
-    values << record.photoType;
-    if (photo != PhotoWrite::Keep) {
-        assignments << QStringLiteral("employee_photo = ?");
-        values << photoValue(photo == PhotoWrite::Store ? record.photo : QByteArray());
-    }
     const QString number = record.value(QStringLiteral("employee_id"));
+    const changelog::Values after = logValues(record);
     bool found = false;
     m_db.transaction([&] {
         qint64 rowKey = -1;
@@ -126,15 +115,33 @@ bool EmployeeStore::update(const EmployeeRecord& record, PhotoWrite photo) {
             m_db, tables::employee(), QStringLiteral("employee_id"), number, &rowKey);
         if (before.isEmpty())
             return;
-        values << rowKey;
-        QSqlQuery q =
+        found = true;
+        // Only the columns whose stored value changes are written: every column
+        // assigned would rewrite its index entries too, some twenty of them.
+        QStringList assignments;
+        QVariantList values;
+        for (const QString& c : employeeTextColumns().mid(1))
+            if (changelog::storesDifferently(before, c, record.value(c))) {
+                assignments << c + QStringLiteral(" = ?");
+                values << record.value(c);
+            }
+        if (changelog::storesDifferently(before, QStringLiteral("employee_phototype"),
+                                         record.photoType)) {
+            assignments << QStringLiteral("employee_phototype = ?");
+            values << record.photoType;
+        }
+        if (photo != PhotoWrite::Keep) {
+            assignments << QStringLiteral("employee_photo = ?");
+            values << photoValue(photo == PhotoWrite::Store ? record.photo : QByteArray());
+        }
+        if (!assignments.isEmpty()) {
+            values << rowKey;
             m_db.exec(QStringLiteral("UPDATE employee SET %1 WHERE %2 = ?")
                           .arg(assignments.join(QStringLiteral(", ")), tables::employee().key),
                       values);
-        found = q.numRowsAffected() > 0;
-        QList<changelog::Entry> entries =
-            changelog::diff(tables::employee(), changelog::Changed, QString::number(rowKey), number,
-                            before, logValues(record));
+        }
+        QList<changelog::Entry> entries = changelog::diff(
+            tables::employee(), changelog::Changed, QString::number(rowKey), number, before, after);
         if (photo == PhotoWrite::Store)
             entries << photoEntry(changelog::Changed, rowKey, record);
         changelog::append(m_db, entries);

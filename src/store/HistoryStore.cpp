@@ -43,28 +43,33 @@ qint64 HistoryStore::insert(const QList<ColumnValue>& values) const {
 }
 
 bool HistoryStore::update(qint64 key, const QList<ColumnValue>& values) const {
-    QStringList assignments;
-    QVariantList params;
-    for (const ColumnValue& v : values) {
-        assignments << m_table.column(v.column).name + QStringLiteral(" = ?");
-        params << v.text;
-    }
-    params << key;
-    if (assignments.isEmpty())
+    if (values.isEmpty())
         return exists(key);
     bool found = false;
     m_db.transaction([&] {
         const changelog::Values before = changelog::readRow(m_db, m_table, m_table.key, key);
-        found =
-            m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                          .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key),
-                      params)
-                .numRowsAffected() > 0;
-        if (!found)
+        if (before.isEmpty())
             return;
+        found = true;
+        // Only the columns whose stored value changes are written (an unchanged
+        // employee number keeps its index entry as it is).
+        QStringList assignments;
+        QVariantList params;
         changelog::Values after = before;
-        for (const ColumnValue& v : values)
-            after.insert(m_table.column(v.column).name.toLower(), v.text);
+        for (const ColumnValue& v : values) {
+            const QString column = m_table.column(v.column).name;
+            if (changelog::storesDifferently(before, column, v.text)) {
+                assignments << column + QStringLiteral(" = ?");
+                params << v.text;
+            }
+            after.insert(column.toLower(), v.text);
+        }
+        if (assignments.isEmpty())
+            return;
+        params << key;
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key),
+                  params);
         changelog::append(m_db, changelog::diff(m_table, changelog::Changed, QString::number(key),
                                                 after.value(m_table.employeeColumn.toLower()),
                                                 before, after));

@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString kAll = QStringLiteral("（全部）");
@@ -176,9 +178,14 @@ void TForm_ChangeLog::BtnQueryClick() {
 void TForm_ChangeLog::BtnVerifyClick() {
     store::changelog::Verification v;
     try {
-        ProgressRun run(QStringLiteral("正在校验日志"), QStringLiteral("条"),
-                        store::changelog::rowCount(m_db), this);
-        v = store::changelog::verify(m_db, [&](qint64 done, qint64) { return run.advance(done); });
+        // Begun at the walk's first report, which brings the row count along (counting
+        // a million rows twice would cost a noticeable moment).
+        std::optional<ProgressRun> run;
+        v = store::changelog::verify(m_db, [&](qint64 done, qint64 total) {
+            if (!run)
+                run.emplace(QStringLiteral("正在校验日志"), QStringLiteral("条"), total, this);
+            return run->advance(done);
+        });
     } catch (const store::DbError& e) {
         Prompts::current().message(QStringLiteral("校验日志失败：") + e.text(), this);
         return;
