@@ -43,7 +43,7 @@ ZipPartDevice::ZipPartDevice(ZipReader& zip, const QString& name, qint64 limit)
         unzOpenCurrentFile(m_zip) != UNZ_OK)
         throw ReadError(zip.m_notZip);
     m_open = true;
-    open(QIODevice::ReadOnly);
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 ZipPartDevice::~ZipPartDevice() {

@@ -41,6 +41,7 @@ public:
     ~ZipPartDevice() override;
 
     bool isSequential() const override { return true; }
+    qint64 limit() const { return m_limit; }
     // The part unpacked to more than the limit; reading stopped there.
     bool tooLarge() const { return m_tooLarge; }
     // The part's data is damaged (a checksum or inflate error).

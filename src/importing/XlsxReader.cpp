@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QHash>
 #include <QLocale>
-#include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <expat.h>
+#include <string_view>
 #include <vector>
 
 namespace importing {
@@ -51,66 +55,164 @@ struct Budget {
     }
 };
 
-// One XML part of the package, read token by token as it is unpacked. A
-// document type declaration (the way to entity expansion) is refused, and so
-// is nesting deeper than any workbook needs.
+// An element's or attribute's name without its namespace prefix.
+std::string_view local(const char* name) {
+    const std::string_view n(name);
+    const auto colon = n.rfind(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+// The value of an attribute without a prefix ("r"), or empty.
+std::string_view attribute(const char** attrs, const char* name) {
+    for (; *attrs; attrs += 2)
+        if (std::strcmp(name, attrs[0]) == 0)
+            return attrs[1];
+    return {};
+}
+
+// The value of a prefixed attribute by its local name (r:id, whatever the prefix).
+std::string_view prefixedAttribute(const char** attrs, std::string_view name) {
+    for (; *attrs; attrs += 2)
+        if (std::strchr(attrs[0], ':') && local(attrs[0]) == name)
+            return attrs[1];
+    return {};
+}
+
+QString fromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+int toInt(std::string_view s, int otherwise = -1) {
+    int v = 0;
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return error == std::errc() && end == s.data() + s.size() ? v : otherwise;
+}
+
+// What a part's elements mean to one reader. Names are local names.
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void start(std::string_view name, const char** attrs) = 0;
+    virtual void end(std::string_view name) = 0;
+    virtual void text(std::string_view) {}
+};
+
+// Reads one XML part of the package with expat as it is unpacked, block by
+// block. A document type declaration (the way to entity expansion) is refused,
+// and so is nesting deeper than any workbook needs. A handler's exception stops
+// the parser and is thrown again once expat has returned.
 class XmlPart {
 public:
-    XmlPart(ZipReader& zip, const QString& name, qint64 limit, const Budget& budget)
-        : m_device(zip, name, limit), m_in(&m_device), m_budget(budget), m_limit(limit) {}
+    XmlPart(const Budget& budget, XmlHandler& handler) : m_budget(budget), m_handler(handler) {}
 
-    QXmlStreamReader& in() { return m_in; }
-
-    // The next token; false at the end of the part.
-    bool next() {
-        switch (m_in.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++m_depth > m_budget.limits.depth)
-                m_budget.broken(QStringLiteral("XML嵌套超过%1层").arg(m_budget.limits.depth));
-            return true;
-        case QXmlStreamReader::EndElement:
-            --m_depth;
-            return true;
-        case QXmlStreamReader::DTD:
-            m_budget.broken(QStringLiteral("文件含有文档类型声明（DTD），为安全起见不予读取"));
-        case QXmlStreamReader::EndDocument:
-            finish();
-            return false;
-        case QXmlStreamReader::Invalid:
-            finish();
-            return false;
-        default:
-            return true;
+    void read(ZipReader& zip, const QString& name, qint64 limit) {
+        ZipPartDevice part(zip, name, limit);
+        XML_Parser parser = XML_ParserCreate("UTF-8");
+        if (!parser)
+            throw std::bad_alloc();
+        struct Free {
+            XML_Parser p;
+            ~Free() { XML_ParserFree(p); }
+        } free{parser};
+        m_parser = parser;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &XmlPart::onStart, &XmlPart::onEnd);
+        XML_SetCharacterDataHandler(parser, &XmlPart::onText);
+        XML_SetStartDoctypeDeclHandler(parser, &XmlPart::onDoctype);
+        XML_SetEntityDeclHandler(parser, &XmlPart::onEntity);
+        XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
+        constexpr int kBlock = 1 << 18;
+        for (;;) {
+            void* buffer = XML_GetBuffer(parser, kBlock);
+            if (!buffer)
+                throw std::bad_alloc();
+            const qint64 n = part.read(static_cast<char*>(buffer), kBlock);
+            if (n < 0)
+                break;
+            const bool last = n == 0;
+            if (XML_ParseBuffer(parser, int(n), last) != XML_STATUS_OK)
+                fail(part);
+            if (last)
+                break;
         }
+        if (!part.finish())
+            fail(part);
     }
 
 private:
-    void finish() {
-        const bool whole = !m_in.hasError() && m_device.finish();
-        if (m_device.tooLarge())
+    [[noreturn]] void fail(ZipPartDevice& part) {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        if (part.tooLarge())
             m_budget.tooLarge(
-                QStringLiteral("其中一部分解压后超过%1 MB").arg(count(m_limit >> 20)));
-        if (m_device.damaged())
+                QStringLiteral("其中一部分解压后超过%1 MB").arg(count(part.limit() >> 20)));
+        if (part.damaged())
             m_budget.broken(QStringLiteral("文件已损坏"));
-        if (m_in.hasError())
-            m_budget.broken(m_in.errorString());
-        if (!whole)
+        const XML_Error code = XML_GetErrorCode(m_parser);
+        if (code == XML_ERROR_NONE)
             m_budget.broken();
+        m_budget.broken(QStringLiteral("第%1行：%2")
+                            .arg(XML_GetCurrentLineNumber(m_parser))
+                            .arg(QString::fromUtf8(XML_ErrorString(code))));
     }
 
-    ZipPartDevice m_device;
-    QXmlStreamReader m_in;
+    void stop(std::exception_ptr error) {
+        if (!m_error)
+            m_error = error;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    template <class F> static void guarded(void* self, F&& f) {
+        auto* x = static_cast<XmlPart*>(self);
+        if (x->m_error)
+            return; // callbacks expat still makes after being stopped
+        try {
+            f(*x);
+        } catch (...) {
+            x->stop(std::current_exception());
+        }
+    }
+
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attrs) {
+        guarded(self, [&](XmlPart& x) {
+            if (++x.m_depth > x.m_budget.limits.depth)
+                x.m_budget.broken(QStringLiteral("XML嵌套超过%1层").arg(x.m_budget.limits.depth));
+            x.m_handler.start(local(name), attrs);
+        });
+    }
+    static void XMLCALL onEnd(void* self, const XML_Char* name) {
+        guarded(self, [&](XmlPart& x) {
+            --x.m_depth;
+            x.m_handler.end(local(name));
+        });
+    }
+    static void XMLCALL onText(void* self, const XML_Char* s, int len) {
+        guarded(self, [&](XmlPart& x) { x.m_handler.text(std::string_view(s, std::size_t(len))); });
+    }
+    static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*,
+                                  int) {
+        guarded(self, [](XmlPart& x) {
+            x.m_budget.broken(QStringLiteral("文件含有文档类型声明（DTD），为安全起见不予读取"));
+        });
+    }
+    static void XMLCALL onEntity(void* self, const XML_Char*, int, const XML_Char*, int,
+                                 const XML_Char*, const XML_Char*, const XML_Char*,
+                                 const XML_Char*) {
+        guarded(self, [](XmlPart& x) {
+            x.m_budget.broken(QStringLiteral("文件含有实体声明，为安全起见不予读取"));
+        });
+    }
+
     const Budget& m_budget;
-    qint64 m_limit;
+    XmlHandler& m_handler;
+    XML_Parser m_parser = nullptr;
+    std::exception_ptr m_error;
     int m_depth = 0;
 };
 
-// The value of a namespaced attribute by its local name (r:id, whatever the prefix).
-QStringView qualifiedValue(const QXmlStreamAttributes& attrs, QStringView name) {
-    for (const QXmlStreamAttribute& a : attrs)
-        if (a.name() == name && !a.namespaceUri().isEmpty())
-            return a.value();
-    return {};
+void readXml(ZipReader& zip, const QString& name, qint64 limit, const Budget& budget,
+             XmlHandler& handler) {
+    XmlPart(budget, handler).read(zip, name, limit);
 }
 
 QString folderOf(const QString& part) {
@@ -118,12 +220,11 @@ QString folderOf(const QString& part) {
 }
 
 // A relationship's target as a part name, from the part it speaks for.
-QString resolve(const QString& source, QStringView target) {
+QString resolve(const QString& source, const QString& target) {
     if (target.startsWith(QLatin1Char('/')))
-        return QDir::cleanPath(target.mid(1).toString());
+        return QDir::cleanPath(target.mid(1));
     const QString folder = folderOf(source);
-    return QDir::cleanPath(folder.isEmpty() ? target.toString()
-                                            : folder + QLatin1Char('/') + target.toString());
+    return QDir::cleanPath(folder.isEmpty() ? target : folder + QLatin1Char('/') + target);
 }
 
 QString relsOf(const QString& part) {
@@ -139,56 +240,56 @@ struct Relationship {
 
 QHash<QString, Relationship> relationships(ZipReader& zip, const QString& source,
                                            const Budget& budget) {
-    QHash<QString, Relationship> rels;
+    struct Handler : XmlHandler {
+        QString source;
+        QHash<QString, Relationship> rels;
+        void start(std::string_view name, const char** a) override {
+            if (name != "Relationship" || attribute(a, "TargetMode") == "External")
+                return;
+            rels.insert(fromUtf8(attribute(a, "Id")),
+                        {fromUtf8(attribute(a, "Type")).section(QLatin1Char('/'), -1),
+                         resolve(source, fromUtf8(attribute(a, "Target")))});
+        }
+        void end(std::string_view) override {}
+    } handler;
+    handler.source = source;
     const QString name = relsOf(source);
-    if (!zip.has(name))
-        return rels;
-    XmlPart x(zip, name, budget.limits.smallPartBytes, budget);
-    while (x.next()) {
-        const QXmlStreamReader& in = x.in();
-        if (!in.isStartElement() || in.name() != u"Relationship")
-            continue;
-        const QXmlStreamAttributes a = in.attributes();
-        if (a.value(QLatin1String("TargetMode")) == u"External")
-            continue;
-        rels.insert(a.value(QLatin1String("Id")).toString(),
-                    {a.value(QLatin1String("Type")).toString().section(QLatin1Char('/'), -1),
-                     resolve(source, a.value(QLatin1String("Target")))});
-    }
-    return rels;
+    if (zip.has(name))
+        readXml(zip, name, budget.limits.smallPartBytes, budget, handler);
+    return handler.rels;
 }
 
 // "AB12" as a column and row (from 0); either is -1 when the reference leaves
 // it out. False when it is no cell reference within a sheet's bounds.
-bool cellRef(QStringView ref, int* column, int* row) {
-    qsizetype i = 0;
+bool cellRef(std::string_view ref, int* column, int* row) {
+    std::size_t i = 0;
     int c = 0;
     for (; i < ref.size(); ++i) {
-        const char16_t ch = ref[i].unicode();
-        if (ch >= u'A' && ch <= u'Z')
-            c = c * 26 + (ch - u'A' + 1);
-        else if (ch >= u'a' && ch <= u'z')
-            c = c * 26 + (ch - u'a' + 1);
+        const char ch = ref[i];
+        if (ch >= 'A' && ch <= 'Z')
+            c = c * 26 + (ch - 'A' + 1);
+        else if (ch >= 'a' && ch <= 'z')
+            c = c * 26 + (ch - 'a' + 1);
         else
             break;
         if (c > kMaxColumns)
             return false;
     }
-    const qsizetype letters = i;
+    const std::size_t letters = i;
     int r = 0;
     for (; i < ref.size(); ++i) {
-        const char16_t ch = ref[i].unicode();
-        if (ch < u'0' || ch > u'9')
+        const char ch = ref[i];
+        if (ch < '0' || ch > '9')
             return false;
-        r = r * 10 + (ch - u'0');
+        r = r * 10 + (ch - '0');
         if (r > kMaxRows)
             return false;
     }
-    if (letters == ref.size() && letters == 0)
+    if (ref.empty() || (letters < ref.size() && r == 0))
         return false;
     *column = letters ? c - 1 : -1;
     *row = letters < ref.size() ? r - 1 : -1;
-    return letters == 0 || c >= 1;
+    return true;
 }
 
 // What the workbook says about all its sheets.
@@ -201,82 +302,72 @@ struct Shared {
 // The shared string table: each entry's text, runs of rich text joined,
 // phonetic guides left out.
 void readStrings(ZipReader& zip, const QString& part, Shared& shared, Budget& budget) {
-    XmlPart x(zip, part, budget.limits.sheetBytes, budget);
-    QXmlStreamReader& in = x.in();
-    QString text;
-    bool inEntry = false;
-    bool inText = false;
-    int phonetic = 0;
-    while (x.next()) {
-        switch (in.tokenType()) {
-        case QXmlStreamReader::StartElement: {
-            const QStringView n = in.name();
-            if (n == u"si") {
+    struct Handler : XmlHandler {
+        Shared& shared;
+        Budget& budget;
+        std::string entry;
+        bool inEntry = false, inText = false;
+        int phonetic = 0;
+        Handler(Shared& s, Budget& b) : shared(s), budget(b) {}
+        void start(std::string_view n, const char**) override {
+            if (n == "si") {
                 inEntry = true;
-                text.resize(0);
-            } else if (n == u"rPh") {
+                entry.clear();
+            } else if (n == "rPh") {
                 ++phonetic;
-            } else if (n == u"t" && inEntry && !phonetic) {
+            } else if (n == "t" && inEntry && !phonetic) {
                 inText = true;
             }
-            break;
         }
-        case QXmlStreamReader::Characters:
+        void text(std::string_view s) override {
             if (inText)
-                text += in.text();
-            break;
-        case QXmlStreamReader::EndElement: {
-            const QStringView n = in.name();
-            if (n == u"t") {
+                entry += s;
+        }
+        void end(std::string_view n) override {
+            if (n == "t") {
                 inText = false;
-            } else if (n == u"rPh") {
+            } else if (n == "rPh") {
                 --phonetic;
-            } else if (n == u"si") {
+            } else if (n == "si") {
                 inEntry = false;
                 if (qint64(shared.strings.size()) >= budget.limits.strings)
                     budget.tooLarge(
                         QStringLiteral("共享文字超过%1条").arg(count(budget.limits.strings)));
-                budget.addCharacters(text.size());
-                shared.strings.emplace_back(text.constData(), text.size());
+                shared.strings.push_back(fromUtf8(entry));
+                budget.addCharacters(shared.strings.back().size());
             }
-            break;
         }
-        default:
-            break;
-        }
-    }
+    } handler(shared, budget);
+    readXml(zip, part, budget.limits.sheetBytes, budget, handler);
 }
 
 // Which cell formats show dates: a built-in date format or a format code with
 // a year or day part.
 void readStyles(ZipReader& zip, const QString& part, Shared& shared, const Budget& budget) {
-    XmlPart x(zip, part, budget.limits.smallPartBytes, budget);
-    QXmlStreamReader& in = x.in();
-    QHash<int, bool> codes;   // custom number format id -> shows a date
-    std::vector<int> formats; // number format id of each cell format
-    bool inCellFormats = false;
-    while (x.next()) {
-        if (in.isStartElement()) {
-            const QStringView n = in.name();
-            if (n == u"numFmt") {
-                const QXmlStreamAttributes a = in.attributes();
-                codes.insert(
-                    a.value(QLatin1String("numFmtId")).toInt(),
-                    dateCode(a.value(QLatin1String("formatCode")).toString().toStdString()));
-            } else if (n == u"cellXfs") {
+    struct Handler : XmlHandler {
+        QHash<int, bool> codes;   // custom number format id -> shows a date
+        std::vector<int> formats; // number format id of each cell format
+        bool inCellFormats = false;
+        void start(std::string_view n, const char** a) override {
+            if (n == "numFmt")
+                codes.insert(toInt(attribute(a, "numFmtId")), dateCode(attribute(a, "formatCode")));
+            else if (n == "cellXfs")
                 inCellFormats = true;
-            } else if (n == u"xf" && inCellFormats) {
-                formats.push_back(in.attributes().value(QLatin1String("numFmtId")).toInt());
-            }
-        } else if (in.isEndElement() && in.name() == u"cellXfs") {
-            inCellFormats = false;
+            else if (n == "xf" && inCellFormats)
+                formats.push_back(toInt(attribute(a, "numFmtId"), 0));
         }
-    }
-    shared.dateStyles.resize(formats.size());
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-        const int id = formats[i];
-        const auto code = codes.constFind(id);
-        shared.dateStyles[i] = code != codes.cend() ? code.value() : builtInDate(std::size_t(id));
+        void end(std::string_view n) override {
+            if (n == "cellXfs")
+                inCellFormats = false;
+        }
+    } handler;
+    readXml(zip, part, budget.limits.smallPartBytes, budget, handler);
+    shared.dateStyles.resize(handler.formats.size());
+    for (std::size_t i = 0; i < handler.formats.size(); ++i) {
+        const int id = handler.formats[i];
+        const auto code = handler.codes.constFind(id);
+        shared.dateStyles[i] =
+            code != handler.codes.cend() ? code.value() : builtInDate(std::size_t(id));
     }
 }
 
@@ -284,7 +375,7 @@ void readStyles(ZipReader& zip, const QString& part, Shared& shared, const Budge
 // value; past MaxImportRows only counted, for the message.
 class SheetRows {
 public:
-    explicit SheetRows(Budget& budget) : m_budget(budget) {}
+    explicit SheetRows(Budget& budget) : m_budget(budget), m_cellsBefore(budget.cells) {}
 
     void startRow(int row) {
         m_row = row;
@@ -335,7 +426,7 @@ public:
         if (m_rows.isEmpty())
             return {};
         const qsizetype width = m_lastColumn - m_firstColumn + 1;
-        m_budget.addCells(qint64(m_rows.size()) * width - m_budget.cells + m_cellsBefore);
+        m_budget.addCells(m_cellsBefore + qint64(m_rows.size()) * width - m_budget.cells);
         for (QStringList& r : m_rows) {
             if (m_firstColumn > 0)
                 r.remove(0, qMin<qsizetype>(m_firstColumn, r.size()));
@@ -348,7 +439,7 @@ public:
 
 private:
     Budget& m_budget;
-    qint64 m_cellsBefore = m_budget.cells; // what the sheets before this one keep
+    qint64 m_cellsBefore; // what the sheets before this one keep
     QList<QStringList> m_rows;
     QStringList m_current;
     int m_row = -1;
@@ -360,206 +451,243 @@ private:
     bool m_counting = false;
 };
 
-// Turns the values of cells into the texts a person sees, sharing the copies
-// of texts that repeat.
+// Turns the values of cells, as the file writes them, into the texts a person
+// sees, sharing the copies of texts that repeat.
 class CellValues {
 public:
-    CellValues(const Shared& shared, Budget& budget) : m_shared(shared), m_budget(budget) {
-        // Day numbers count from 1900-01-01 as day 1, with a 29 February 1900
-        // that never was; or from 1904-01-01 as day 0.
-        m_base = shared.date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-    }
+    CellValues(const Shared& shared, Budget& budget) : m_shared(shared), m_budget(budget) {}
 
-    QString text(QStringView type, int style, const QString& raw) {
-        if (type.isEmpty() || type == u"n")
-            return number(raw, style);
-        if (type == u"s") {
-            bool ok = false;
-            const qint64 i = QStringView(raw).trimmed().toLongLong(&ok);
-            return ok && i >= 0 && i < qint64(m_shared.strings.size())
+    QString text(std::string_view type, int style, std::string_view raw, int column) {
+        if (type.empty() || type == "n")
+            return number(raw, style, column);
+        if (type == "s") {
+            const int i = toInt(trimmed(raw));
+            return i >= 0 && std::size_t(i) < m_shared.strings.size()
                        ? m_shared.strings[std::size_t(i)]
                        : QString();
         }
-        if (type == u"inlineStr" || type == u"str")
-            return kept(raw);
-        if (type == u"b")
-            return raw.isEmpty()                        ? QString()
-                   : QStringView(raw).trimmed() == u"0" ? QStringLiteral("FALSE")
-                                                        : QStringLiteral("TRUE");
-        if (type == u"d") { // an ISO 8601 date and time
-            const QDate d = QDate::fromString(raw.left(10), Qt::ISODate);
-            return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : kept(raw);
+        if (type == "inlineStr" || type == "str")
+            return kept(raw, column);
+        if (type == "b")
+            return raw.empty()           ? QString()
+                   : trimmed(raw) == "0" ? QStringLiteral("FALSE")
+                                         : QStringLiteral("TRUE");
+        if (type == "d") { // an ISO 8601 date and time
+            const QDate d = QDate::fromString(fromUtf8(raw.substr(0, 10)), Qt::ISODate);
+            return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : kept(raw, column);
         }
         return {}; // an error value ("e")
     }
 
 private:
-    QString number(const QString& raw, int style) {
-        if (raw.isEmpty())
+    static std::string_view trimmed(std::string_view s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n'))
+            s.remove_prefix(1);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n'))
+            s.remove_suffix(1);
+        return s;
+    }
+
+    QString number(std::string_view raw, int style, int column) {
+        const std::string_view digits = trimmed(raw);
+        if (digits.empty())
             return {};
-        bool ok = false;
-        const double v = QStringView(raw).trimmed().toDouble(&ok);
-        if (!ok)
-            return kept(raw);
+        double v = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        if (error != std::errc() || end != digits.data() + digits.size())
+            return kept(raw, column);
         const bool date = style >= 0 && std::size_t(style) < m_shared.dateStyles.size() &&
                           m_shared.dateStyles[std::size_t(style)];
-        if (!date)
-            return kept(numberText(v));
-        const qint64 day = qint64(std::floor(v));
-        if (auto it = m_days.constFind(day); it != m_days.cend())
-            return it.value();
-        QString text;
-        if (!m_shared.date1904 && day == 60)
-            text = QStringLiteral("1900-02-29"); // as the spreadsheet shows it
-        else if (!m_shared.date1904 && day >= 1 && day < 60)
-            text = dayText(m_base.addDays(1), v);
-        else
-            text = dayText(m_base, v);
-        if (m_days.size() < kMaxShared)
-            m_days.insert(day, text);
-        m_budget.addCharacters(text.size());
-        return text;
-    }
-
-    // A copy of the text to keep; short texts (a sex, a department) repeat and
-    // are kept once.
-    QString kept(const QString& raw) {
-        if (raw.size() <= 6) {
-            if (auto it = m_short.constFind(raw); it != m_short.cend())
-                return it.value();
+        if (!date) {
+            QString t = numberText(v);
+            m_budget.addCharacters(t.size());
+            return t;
         }
-        QString copy(raw.constData(), raw.size());
-        m_budget.addCharacters(copy.size());
-        if (copy.size() <= 6 && m_short.size() < kMaxShared)
-            m_short.insert(copy, copy);
-        return copy;
+        if (!std::isfinite(v))
+            return {};
+        const qint64 day = qint64(std::floor(qBound(-1e9, v, 1e9)));
+        const bool cached = day >= 0 && day < kCachedDays;
+        if (cached && std::size_t(day) < m_days.size() && !m_days[std::size_t(day)].isNull())
+            return m_days[std::size_t(day)];
+        // Day numbers count from 1900-01-01 as day 1, with a 29 February 1900
+        // that never was (so from 1899-12-30 after it); or from 1904-01-01 as day 0.
+        QString t;
+        if (m_shared.date1904)
+            t = dayText(QDate(1904, 1, 1), v);
+        else if (day == 60)
+            t = QStringLiteral("1900-02-29"); // as the spreadsheet shows it
+        else
+            t = dayText(day < 60 ? QDate(1899, 12, 31) : QDate(1899, 12, 30), v);
+        if (cached) {
+            if (std::size_t(day) >= m_days.size())
+                m_days.resize(std::size_t(day) + 1);
+            m_days[std::size_t(day)] = t;
+        }
+        m_budget.addCharacters(t.size());
+        return t;
     }
 
-    static constexpr qsizetype kMaxShared = 100000;
+    // The text to keep. Short texts that repeat down a column (a sex, a
+    // department) are kept once; a column whose texts do not repeat (numbers,
+    // names) soon stops being looked up.
+    QString kept(std::string_view raw, int column) {
+        constexpr std::size_t kShort = 18; // bytes: six Chinese characters
+        Repeats* repeats = nullptr;
+        if (raw.size() <= kShort && column >= 0 && column < kMaxColumns) {
+            if (std::size_t(column) >= m_repeats.size())
+                m_repeats.resize(std::size_t(column) + 1);
+            repeats = &m_repeats[std::size_t(column)];
+            if (repeats->useless())
+                repeats = nullptr;
+        }
+        if (repeats) {
+            ++repeats->lookups;
+            const QByteArray key = QByteArray::fromRawData(raw.data(), qsizetype(raw.size()));
+            if (auto it = repeats->texts.constFind(key); it != repeats->texts.cend()) {
+                ++repeats->found;
+                return it.value();
+            }
+        }
+        QString t = fromUtf8(raw);
+        m_budget.addCharacters(t.size());
+        if (repeats && repeats->texts.size() < kMaxRepeats)
+            repeats->texts.insert(QByteArray(raw.data(), qsizetype(raw.size())), t);
+        return t;
+    }
+
+    struct Repeats {
+        QHash<QByteArray, QString> texts;
+        qint64 lookups = 0;
+        qint64 found = 0;
+        // After a thousand texts, fewer than half of them seen before.
+        bool useless() const { return lookups >= 1000 && found * 2 < lookups; }
+    };
+    static constexpr qsizetype kMaxRepeats = 4096;
+    static constexpr qint64 kCachedDays = 80000; // up to the year 2119
     const Shared& m_shared;
     Budget& m_budget;
-    QDate m_base;
-    QHash<QString, QString> m_short;
-    QHash<qint64, QString> m_days;
+    std::vector<Repeats> m_repeats; // by column
+    std::vector<QString> m_days;    // the texts of day numbers, by day
 };
 
 struct Area {
     int firstRow, firstColumn, lastRow, lastColumn;
 };
 
-// Reads one worksheet part into sheet.
-void readSheet(ZipReader& zip, const QString& part, const Shared& shared, Sheet& sheet,
-               Budget& budget) {
-    XmlPart x(zip, part, budget.limits.sheetBytes, budget);
-    QXmlStreamReader& in = x.in();
-    SheetRows rows(budget);
-    CellValues values(shared, budget);
+// Reads one worksheet part: its cells into rows, its merged areas.
+class SheetHandler : public XmlHandler {
+public:
+    SheetHandler(const Shared& shared, Budget& budget)
+        : rows(budget), m_values(shared, budget), m_budget(budget) {}
+
+    SheetRows rows;
     QList<Area> merged;
-    QString raw;     // the text of the cell's value
-    QString type;    // the cell's t attribute
-    int style = -1;  // its s attribute
-    int column = -1; // its column
-    bool inCell = false, inInline = false, collect = false;
-    int phonetic = 0;
-    int lastRow = -1;
-    while (x.next()) {
-        switch (in.tokenType()) {
-        case QXmlStreamReader::StartElement: {
-            const QStringView n = in.name();
-            if (n == u"c") {
-                const QXmlStreamAttributes a = in.attributes();
-                const QStringView ref = a.value(QLatin1String("r"));
-                int c = -1, r = -1;
-                if (ref.isEmpty())
-                    c = column + 1;
-                else if (!cellRef(ref, &c, &r) || c < 0)
-                    budget.broken(QStringLiteral("单元格位置“%1”无效").arg(ref));
-                column = c;
-                if (column >= kMaxColumns)
-                    budget.broken(QStringLiteral("单元格位置无效"));
-                type = a.value(QLatin1String("t")).toString();
-                const QStringView s = a.value(QLatin1String("s"));
-                style = s.isEmpty() ? -1 : s.toInt();
-                raw.resize(0);
-                inCell = true;
-            } else if (n == u"row") {
-                const QStringView r = in.attributes().value(QLatin1String("r"));
-                int row = lastRow + 1;
-                if (!r.isEmpty()) {
-                    bool ok = false;
-                    row = r.toInt(&ok) - 1;
-                    if (!ok || row < 0 || row >= kMaxRows)
-                        budget.broken(QStringLiteral("行号“%1”无效").arg(r));
-                }
-                rows.startRow(row);
-                lastRow = row;
-                column = -1;
-            } else if (inCell && n == u"v") {
-                collect = true;
-            } else if (inCell && n == u"is") {
-                inInline = true;
-            } else if (inInline && n == u"rPh") {
-                ++phonetic;
-            } else if (inInline && n == u"t" && !phonetic) {
-                collect = true;
-            } else if (n == u"mergeCell") {
-                const QStringList ends =
-                    in.attributes().value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
-                Area a{};
-                if (ends.size() == 2 && cellRef(ends[0], &a.firstColumn, &a.firstRow) &&
-                    cellRef(ends[1], &a.lastColumn, &a.lastRow) && a.firstRow >= 0 &&
-                    a.firstColumn >= 0 && a.lastRow >= a.firstRow &&
-                    a.lastColumn >= a.firstColumn) {
-                    if (merged.size() >= budget.limits.mergedAreas)
-                        budget.tooLarge(QStringLiteral("合并单元格超过%1处")
-                                            .arg(count(budget.limits.mergedAreas)));
-                    merged << a;
-                }
+
+    void start(std::string_view n, const char** a) override {
+        if (n == "c") {
+            const std::string_view ref = attribute(a, "r");
+            int c = -1, r = -1;
+            if (ref.empty())
+                c = m_column + 1;
+            else if (!cellRef(ref, &c, &r) || c < 0)
+                m_budget.broken(QStringLiteral("单元格位置“%1”无效").arg(fromUtf8(ref)));
+            if (c >= kMaxColumns)
+                m_budget.broken(QStringLiteral("单元格位置无效"));
+            m_column = c;
+            m_type = attribute(a, "t");
+            m_style = toInt(attribute(a, "s"));
+            m_raw.clear();
+            m_inCell = true;
+        } else if (n == "row") {
+            const std::string_view r = attribute(a, "r");
+            int row = m_lastRow + 1;
+            if (!r.empty()) {
+                row = toInt(r) - 1;
+                if (row < 0 || row >= kMaxRows)
+                    m_budget.broken(QStringLiteral("行号“%1”无效").arg(fromUtf8(r)));
             }
-            break;
-        }
-        case QXmlStreamReader::Characters:
-            if (collect)
-                raw += in.text();
-            break;
-        case QXmlStreamReader::EndElement: {
-            const QStringView n = in.name();
-            if (n == u"v" || n == u"t") {
-                collect = false;
-            } else if (n == u"rPh") {
-                --phonetic;
-            } else if (n == u"is") {
-                inInline = false;
-            } else if (n == u"c") {
-                inCell = false;
-                if (rows.row() >= 0) {
-                    QString text = values.text(type, style, raw);
-                    if (!text.isEmpty())
-                        rows.set(column, std::move(text));
-                }
-            } else if (n == u"row") {
-                rows.endRow();
+            rows.startRow(row);
+            m_lastRow = row;
+            m_column = -1;
+        } else if (m_inCell && n == "v") {
+            m_collect = true;
+        } else if (m_inCell && n == "is") {
+            m_inInline = true;
+        } else if (m_inInline && n == "rPh") {
+            ++m_phonetic;
+        } else if (m_inInline && n == "t" && !m_phonetic) {
+            m_collect = true;
+        } else if (n == "mergeCell") {
+            const std::string_view ref = attribute(a, "ref");
+            const auto colon = ref.find(':');
+            Area area{};
+            if (colon != std::string_view::npos &&
+                cellRef(ref.substr(0, colon), &area.firstColumn, &area.firstRow) &&
+                cellRef(ref.substr(colon + 1), &area.lastColumn, &area.lastRow) &&
+                area.firstRow >= 0 && area.firstColumn >= 0 && area.lastRow >= area.firstRow &&
+                area.lastColumn >= area.firstColumn) {
+                if (merged.size() >= m_budget.limits.mergedAreas)
+                    m_budget.tooLarge(QStringLiteral("合并单元格超过%1处")
+                                          .arg(count(m_budget.limits.mergedAreas)));
+                merged << area;
             }
-            break;
-        }
-        default:
-            break;
         }
     }
-    const int firstRow = rows.firstRow();
-    const int firstColumn = rows.firstColumn();
-    sheet.rows = rows.take();
+
+    void text(std::string_view s) override {
+        if (m_collect)
+            m_raw += s;
+    }
+
+    void end(std::string_view n) override {
+        if (n == "v" || n == "t") {
+            m_collect = false;
+        } else if (n == "rPh") {
+            --m_phonetic;
+        } else if (n == "is") {
+            m_inInline = false;
+        } else if (n == "c") {
+            m_inCell = false;
+            if (rows.row() >= 0) {
+                QString t = m_values.text(m_type, m_style, m_raw, m_column);
+                if (!t.isEmpty())
+                    rows.set(m_column, std::move(t));
+            }
+        } else if (n == "row") {
+            rows.endRow();
+        }
+    }
+
+private:
+    CellValues m_values;
+    Budget& m_budget;
+    std::string m_raw;  // the text of the cell's value, as written
+    std::string m_type; // the cell's t attribute
+    int m_style = -1;   // its s attribute
+    int m_column = -1;
+    int m_lastRow = -1;
+    bool m_inCell = false, m_inInline = false, m_collect = false;
+    int m_phonetic = 0;
+};
+
+void readSheet(ZipReader& zip, const QString& part, const Shared& shared, Sheet& sheet,
+               Budget& budget) {
+    SheetHandler handler(shared, budget);
+    readXml(zip, part, budget.limits.sheetBytes, budget, handler);
+    const int firstRow = handler.rows.firstRow();
+    const int firstColumn = handler.rows.firstColumn();
+    sheet.rows = handler.rows.take();
     // A merged area shows its top-left value across all its cells (within the
     // cells read).
     qint64 filled = 0;
-    for (const Area& a : merged) {
+    for (const Area& a : handler.merged) {
         const int r0 = a.firstRow - firstRow;
         const int c0 = a.firstColumn - firstColumn;
         if (sheet.rows.isEmpty() || r0 < 0 || c0 < 0 || r0 >= sheet.rows.size() ||
             c0 >= sheet.rows[0].size())
             continue;
-        const int r1 = qMin<qsizetype>(a.lastRow - firstRow, sheet.rows.size() - 1);
-        const int c1 = qMin<qsizetype>(a.lastColumn - firstColumn, sheet.rows[0].size() - 1);
+        const int r1 = int(qMin<qsizetype>(a.lastRow - firstRow, sheet.rows.size() - 1));
+        const int c1 = int(qMin<qsizetype>(a.lastColumn - firstColumn, sheet.rows[0].size() - 1));
         filled += qint64(r1 - r0 + 1) * (c1 - c0 + 1);
         if (filled > budget.limits.cells)
             budget.tooLarge(QStringLiteral("合并的单元格超过%1个").arg(count(budget.limits.cells)));
@@ -587,41 +715,43 @@ Workbook readXlsxWorkbook(const QString& path, const XlsxLimits& limits) {
         budget.broken();
     const QHash<QString, Relationship> rels = relationships(zip, workbook, budget);
 
-    Shared shared;
-    QList<std::pair<QString, QString>> sheets; // name, part
-    {
-        XmlPart x(zip, workbook, limits.smallPartBytes, budget);
-        QXmlStreamReader& in = x.in();
-        while (x.next()) {
-            if (!in.isStartElement())
-                continue;
-            const QXmlStreamAttributes a = in.attributes();
-            if (in.name() == u"workbookPr") {
-                const QStringView v = a.value(QLatin1String("date1904"));
-                shared.date1904 = v == u"1" || v == u"true";
-            } else if (in.name() == u"sheet") {
-                const Relationship r = rels.value(qualifiedValue(a, u"id").toString());
+    struct Handler : XmlHandler {
+        ZipReader& zip;
+        const QHash<QString, Relationship>& rels;
+        bool date1904 = false;
+        QList<std::pair<QString, QString>> sheets; // name, part
+        Handler(ZipReader& z, const QHash<QString, Relationship>& r) : zip(z), rels(r) {}
+        void start(std::string_view n, const char** a) override {
+            if (n == "workbookPr") {
+                const std::string_view v = attribute(a, "date1904");
+                date1904 = v == "1" || v == "true";
+            } else if (n == "sheet") {
+                const Relationship r = rels.value(fromUtf8(prefixedAttribute(a, "id")));
                 // Only worksheets hold cells; chart sheets and the like are left out.
                 if (r.type == QLatin1String("worksheet") && zip.has(r.part))
-                    sheets.append(
-                        std::make_pair(a.value(QLatin1String("name")).toString(), r.part));
+                    sheets.append(std::make_pair(fromUtf8(attribute(a, "name")), r.part));
             }
         }
-    }
+        void end(std::string_view) override {}
+    } book(zip, rels);
+    readXml(zip, workbook, limits.smallPartBytes, budget, book);
+
+    Shared shared;
+    shared.date1904 = book.date1904;
     for (const Relationship& r : rels) {
         if (r.type == QLatin1String("styles") && zip.has(r.part))
             readStyles(zip, r.part, shared, budget);
         else if (r.type == QLatin1String("sharedStrings") && zip.has(r.part))
             readStrings(zip, r.part, shared, budget);
     }
-    Workbook book;
-    for (const auto& [name, part] : sheets) {
+    Workbook result;
+    for (const auto& [name, part] : book.sheets) {
         Sheet sheet;
         sheet.name = name;
         readSheet(zip, part, shared, sheet, budget);
-        book.sheets << sheet;
+        result.sheets << sheet;
     }
-    return book;
+    return result;
 }
 
 } // namespace importing
