@@ -296,12 +296,20 @@ void refuseOldOrLocked(const QString& path) {
     const QByteArray head = f.read(8);
     if (!isCompoundFile(head))
         return;
-    // An encrypted workbook is a compound file holding a stream of this name.
+    // An encrypted workbook is a compound file holding a stream of this name;
+    // looked for block by block (the file may be large), blocks overlapping by
+    // the name's length.
     f.seek(0);
-    const QByteArray all = f.readAll();
     const QByteArray encrypted =
         QByteArray::fromRawData(reinterpret_cast<const char*>(u"EncryptedPackage"), 16 * 2);
-    if (all.contains(encrypted))
+    QByteArray tail;
+    bool locked = false;
+    while (!locked && !f.atEnd()) {
+        const QByteArray block = tail + f.read(1 << 20);
+        locked = block.contains(encrypted);
+        tail = block.right(encrypted.size() - 1);
+    }
+    if (locked)
         throw ReadError(QStringLiteral("文件“%1”设有打开密码，无法读取。"
                                        "请在表格程序中取消密码并另存后，再导入。")
                             .arg(shownName(path)));
