@@ -4,6 +4,7 @@
 //   spreadsheet_bench export csv|xlsx DB OUT   the employee list, every column
 //   spreadsheet_bench import FILE DB           read, preview (checks), store;
 //                                              DB is changed: use a copy
+//   spreadsheet_bench preview FILE DB          read and preview only
 //
 // Prints the seconds of each step and the peak resident memory.
 #include "common/Progress.h"
@@ -75,7 +76,7 @@ int exportList(const QString& format, const QString& db, const QString& out) {
     return 0;
 }
 
-int importFile(const QString& file, const QString& db) {
+int importFile(const QString& file, const QString& db, bool store) {
     auto database = store::Database::open(db);
     QElapsedTimer t;
     CpuMark mark;
@@ -92,6 +93,10 @@ int importFile(const QString& file, const QString& db) {
     report("preview", t);
     std::printf("rows %lld: new %d, update %d, skip %d, refused %d\n", qint64(plan.rows.size()),
                 plan.added, plan.updated, plan.skipped, plan.refused);
+    if (!store) {
+        peakMemory();
+        return 0;
+    }
     t.restart();
     g_cpuMark = cpuSeconds();
     const importing::ImportResult result =
@@ -110,13 +115,13 @@ int main(int argc, char** argv) {
     try {
         if (a.size() == 5 && a[1] == QLatin1String("export"))
             return exportList(a[2], a[3], a[4]);
-        if (a.size() == 4 && a[1] == QLatin1String("import"))
-            return importFile(a[2], a[3]);
+        if (a.size() == 4 && (a[1] == QLatin1String("import") || a[1] == QLatin1String("preview")))
+            return importFile(a[2], a[3], a[1] == QLatin1String("import"));
     } catch (const AppError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;
     }
     std::fprintf(stderr, "usage: spreadsheet_bench export csv|xlsx DB OUT\n"
-                         "       spreadsheet_bench import FILE DB\n");
+                         "       spreadsheet_bench import|preview FILE DB\n");
     return 2;
 }

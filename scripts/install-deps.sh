@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev libssl-dev
   fonts-noto-cjk fonts-dejavu-core tango-icon-theme xvfb xauth
   poppler-utils
-  libxlsxwriter-dev liborcus-dev libixion-dev libboost-dev libminizip-dev python3-openpyxl
+  libxlsxwriter-dev liborcus-dev libixion-dev libboost-dev libminizip-dev libexpat1-dev python3-openpyxl
   desktop-file-utils lintian appstream
 )
 

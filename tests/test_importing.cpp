@@ -9,6 +9,7 @@
 #include "importing/ImportStore.h"
 #include "importing/SheetReader.h"
 #include "importing/UImportEmployees.h"
+#include "importing/XlsxReader.h"
 #include "output/GridExport.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
@@ -52,9 +53,51 @@ QString openpyxlBook(const QTemporaryDir& dir, const QString& body,
     return path;
 }
 
-QString readError(const QString& path) {
+// A workbook package written part by part: the Python body sets `sheet` (the
+// worksheet's XML, bytes) and may set `sst` (a shared string table), `styles`
+// and `wbpr` (the workbook's properties element).
+QString packageBook(const QTemporaryDir& dir, const QString& name, const QString& body) {
+    const QString path = dir.filePath(name);
+    secondreader::runPython(
+        R"(import sys, zipfile
+NS = b'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+REL = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+sst = styles = None
+wbpr = b''
+)" + body + R"(
+def rels(items):
+    return ('<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
+        ''.join('<Relationship Id="%s" Type="%s%s" Target="%s"/>' % i for i in items) +
+        '</Relationships>')
+parts = {'xl/worksheets/sheet1.xml': sheet}
+wbrels = [('rId1', REL, 'worksheet', 'worksheets/sheet1.xml')]
+if sst is not None:
+    parts['xl/sharedStrings.xml'] = sst
+    wbrels.append(('rId2', REL, 'sharedStrings', 'sharedStrings.xml'))
+if styles is not None:
+    parts['xl/styles.xml'] = styles
+    wbrels.append(('rId3', REL, 'styles', 'styles.xml'))
+parts['[Content_Types].xml'] = ('<Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+    'content-types"><Default Extension="xml" ContentType="application/xml"/></Types>')
+parts['_rels/.rels'] = rels([('rId1', REL, 'officeDocument', 'xl/workbook.xml')])
+parts['xl/_rels/workbook.xml.rels'] = rels(wbrels)
+parts['xl/workbook.xml'] = (b'<workbook ' + NS + b' xmlns:r="' + REL.encode() + b'">' + wbpr +
+    b'<sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)
+for n, d in parts.items():
+    z.writestr(n, d)
+z.close()
+)",
+        {path});
+    return path;
+}
+
+QString readError(const QString& path, const XlsxLimits* limits = nullptr) {
     try {
-        readWorkbook(path);
+        if (limits)
+            readXlsxWorkbook(path, *limits);
+        else
+            readWorkbook(path);
     } catch (const ReadError& e) {
         return e.message();
     }
@@ -166,6 +209,114 @@ private slots:
         QCOMPARE(book.sheets[0].rows, expected);
         QCOMPARE(book.sheets[0].mergedAreas, 1);
         QCOMPARE(book.sheets[1].rows, (QList<QStringList>{{"只有一格"}}));
+    }
+
+    // Every kind of cell a workbook writes: shared strings (rich text runs
+    // joined, phonetic guides left out), inline strings, numbers, booleans,
+    // error values, cached formula texts, dates by a built-in or a custom
+    // format, rows and columns left out (the sheet starts at B2).
+    void readsEveryKindOfCell_data() {
+        QTest::addColumn<QString>("wbpr");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("1900 dates") << ""
+                                    << "2024-03-01";
+        QTest::newRow("1904 dates") << "<workbookPr date1904=\"1\"/>"
+                                    << "2028-03-02";
+    }
+
+    void readsEveryKindOfCell() {
+        QFETCH(QString, wbpr);
+        QFETCH(QString, date);
+        QTemporaryDir dir;
+        const QString path = packageBook(dir, "kinds.xlsx", "wbpr = b'" + wbpr + R"('
+sst = (b'<sst ' + NS + b'><si><t>\xe5\xa7\x93\xe5\x90\x8d</t></si>'
+  b'<si><r><rPr><b/></rPr><t>Ri</t></r><r><t xml:space="preserve">ch </t></r>'
+  b'<rPh sb="0" eb="1"><t>ruby</t></rPh></si><si><t>a&amp;b</t></si></sst>')
+styles = (b'<styleSheet ' + NS + b'><numFmts count="1"><numFmt numFmtId="200" '
+  b'formatCode="[Red]&quot;day&quot; yyyy/mm/dd"/></numFmts>'
+  b'<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>'
+  b'<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="200"/>'
+  b'<xf numFmtId="49"/></cellXfs></styleSheet>')
+sheet = (b'<worksheet ' + NS + b'><sheetData>'
+  b'<row r="2"><c r="B2" t="s"><v>0</v></c><c r="C2" t="s"><v>1</v></c><c r="D2" t="s"><v>2</v></c></row>'
+  b'<row r="3"><c r="B3" t="inlineStr"><is><t>x</t></is></c><c r="C3" t="b"><v>1</v></c>'
+  b'<c r="D3" t="b"><v>0</v></c><c r="E3" t="e"><v>#DIV/0!</v></c></row>'
+  b'<row r="5"><c r="B5" s="1"><v>45352</v></c><c r="C5" s="2"><v>45352.75</v></c>'
+  b'<c r="D5" s="3"><v>007</v></c><c r="E5"><v>0.1</v></c></row>'
+  b'<row r="6"><c r="C6" t="str"><f>A1&amp;"!"</f><v>hi!</v></c><c r="F6" s="1"/></row>'
+  b'</sheetData></worksheet>')
+)");
+        const Workbook book = readWorkbook(path);
+        QCOMPARE(book.sheets.size(), 1);
+        QCOMPARE(book.sheets[0].name, "S");
+        const QList<QStringList> expected{
+            {"姓名", "Rich ", "a&b", ""}, {"x", "TRUE", "FALSE", ""}, {"", "", "", ""},
+            {date, date, "7", "0.1"},     {"", "hi!", "", ""},
+        };
+        QCOMPARE(book.sheets[0].rows, expected);
+    }
+
+    // A workbook is outside input: a file made to exhaust the memory or the
+    // time of its reader is refused with a message, within bounds (here made
+    // small so that the fixtures stay small).
+    void refusesHostileWorkbooks_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = "文件“h.xlsx”超出了一次导入能读取的范围（%1），无法读取。"
+                                 "请把它分成几个文件，分批导入。";
+        const QString refused = "文件“h.xlsx”不是Excel工作簿（.xlsx），无法读取。\n（%1）";
+        QTest::newRow("unpacks to more than a part may")
+            << "sheet = b'<worksheet ' + NS + b'><sheetData>' + b' ' * (3 << 20) + "
+               "b'</sheetData></worksheet>'"
+            << "sheetBytes" << tooLarge.arg("其中一部分解压后超过1 MB");
+        QTest::newRow("entity expansion")
+            << "sheet = (b'<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\">'\n"
+               "  + b''.join(b'<!ENTITY %c \"' % (98 + i) + (b'&%c;' % (97 + i)) * 10 + b'\">' "
+               "for i in range(8))\n"
+               "  + b']><worksheet ' + NS + b'><sheetData><row r=\"1\"><c r=\"A1\" "
+               "t=\"inlineStr\"><is><t>&i;</t></is></c></row></sheetData></worksheet>')"
+            << "" << refused.arg("文件含有文档类型声明（DTD），为安全起见不予读取");
+        QTest::newRow("deep nesting")
+            << "sheet = b'<worksheet ' + NS + b'><sheetData>' + b'<a>' * 100000 + b'</a>' * "
+               "100000 + b'</sheetData></worksheet>'"
+            << "" << refused.arg("XML嵌套超过64层");
+        QTest::newRow("huge shared string table")
+            << "sst = b'<sst ' + NS + b'>' + b'<si><t>x</t></si>' * 1001 + b'</sst>'\n"
+               "sheet = b'<worksheet ' + NS + b'><sheetData/></worksheet>'"
+            << "strings" << tooLarge.arg("共享文字超过1,000条");
+        QTest::newRow("one huge text")
+            << "sheet = b'<worksheet ' + NS + b'><sheetData><row r=\"1\"><c r=\"A1\" "
+               "t=\"inlineStr\"><is><t>' + b'x' * 1000001 + "
+               "b'</t></is></c></row></sheetData></worksheet>'"
+            << "characters" << tooLarge.arg("文字超过1,000,000个字符");
+        // With the bounds the program uses: a cell in the last column of every
+        // row would make each row 16,384 cells wide.
+        QTest::newRow("far cells")
+            << "sheet = b'<worksheet ' + NS + b'><sheetData>' + b''.join(b'<row r=\"%d\"><c "
+               "r=\"XFD%d\"><v>1</v></c><c r=\"A%d\"><v>1</v></c></row>' % (i, i, i) for i "
+               "in range(1, 2000)) + b'</sheetData></worksheet>'"
+            << "" << tooLarge.arg("单元格超过12,000,000个");
+        QTest::newRow("rows out of order")
+            << "sheet = b'<worksheet ' + NS + b'><sheetData><row r=\"5\"><c r=\"A5\"><v>1</v>"
+               "</c></row><row r=\"2\"><c r=\"A2\"><v>1</v></c></row></sheetData></worksheet>'"
+            << "" << refused.arg("第2行出现在第5行之后");
+    }
+
+    void refusesHostileWorkbooks() {
+        QFETCH(QString, body);
+        QFETCH(QString, limit);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = packageBook(dir, "h.xlsx", body);
+        XlsxLimits limits;
+        if (limit == "sheetBytes")
+            limits.sheetBytes = 1 << 20;
+        else if (limit == "strings")
+            limits.strings = 1000;
+        else if (limit == "characters")
+            limits.characters = 1000000;
+        QCOMPARE(readError(path, &limits), message);
     }
 
     void readsAnOpenDocumentSheet() {

@@ -9,7 +9,9 @@
 namespace TextRules {
 
 QByteArray toGbk(const QString& text) {
-    GbkEncoder encoder;
+    // Opening the converters costs far more than encoding a short text; they
+    // keep no state between calls, so one pair serves every call of a thread.
+    thread_local GbkEncoder encoder;
     QByteArray bytes(encoder.requiredSpace(text.size()), Qt::Uninitialized);
     bytes.truncate(encoder.append(bytes.data(), text) - bytes.data());
     return bytes;
@@ -21,7 +23,12 @@ QString fromGbk(const QByteArray& bytes) {
 }
 
 int gbkLength(const QString& text) {
-    return int(toGbk(text.trimmed()).size());
+    const QString trimmed = text.trimmed();
+    // ASCII is one byte a character in GBK: most checked texts (numbers) need no encoding.
+    bool ascii = true;
+    for (QChar c : trimmed)
+        ascii = ascii && c.unicode() < 0x80;
+    return int(ascii ? trimmed.size() : toGbk(trimmed).size());
 }
 
 QString trimBlanks(const QString& text) {

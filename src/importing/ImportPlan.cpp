@@ -205,6 +205,23 @@ std::optional<QString> normaliseDate(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QString();
+    // Already yyyy-mm-dd (as every date the workbook reader turns into text is).
+    if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
+        bool digits = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+            digits = digits && t[i].unicode() >= '0' && t[i].unicode() <= '9';
+        if (digits) {
+            const auto number = [&](int from, int n) {
+                int v = 0;
+                for (int i = from; i < from + n; ++i)
+                    v = v * 10 + (t[i].unicode() - '0');
+                return v;
+            };
+            if (!QDate(number(0, 4), number(5, 2), number(8, 2)).isValid())
+                return std::nullopt;
+            return t;
+        }
+    }
     static const QRegularExpression separated(QStringLiteral(
         "^(\\d{4})\\s*[-/.年]\\s*(\\d{1,2})\\s*[-/.月]\\s*(\\d{1,2})\\s*日?(?:[ T].*)?$"));
     static const QRegularExpression compact(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
@@ -226,7 +243,11 @@ QHash<QString, QString> mappedValues(const QStringList& row, const ColumnMapping
         const int field = mapping[c];
         if (field < 0)
             continue;
-        QString value = row[c].trimmed();
+        const QString& cell = row[c];
+        // Most cells have no blanks to trim: no copy for them.
+        QString value = !cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace())
+                            ? cell.trimmed()
+                            : cell;
         if (isDateField(field))
             if (const auto date = normaliseDate(value))
                 value = *date;
@@ -258,8 +279,9 @@ ImportPlan planImport(store::Database& db, const Sheet& sheet, const ColumnMappi
     for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
         const QStringList& row = sheet.rows[r];
         RowPlan p;
-        const bool empty = std::all_of(row.cbegin(), row.cend(),
-                                       [](const QString& s) { return s.trimmed().isEmpty(); });
+        const bool empty = std::all_of(row.cbegin(), row.cend(), [](const QString& s) {
+            return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.isSpace(); });
+        });
         if (empty) {
             p.status = RowStatus::Skip;
             p.message = QStringLiteral("空行");

@@ -17,6 +17,7 @@ ImportResult storeAccepted(store::Database& db, const Sheet& sheet, const Column
     result.skipped = plan.skipped + plan.refused;
     const QString idColumn = QString::fromLatin1(store::employeeFields().first().column);
     store::EmployeeStore employees(db);
+    const store::BulkWriting bulk(db);
     result.stored = db.tryTransaction([&] {
         store::DeptStore depts(db);
         for (const DeptToCreate& d : plan.newDepts) {

@@ -1,15 +1,15 @@
 #include "importing/SheetReader.h"
 
+#include "importing/ReaderCommon.h"
 #include "importing/WorkbookPackage.h"
+#include "importing/XlsxReader.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <ixion/address.hpp>
@@ -19,7 +19,6 @@
 #include <memory>
 #include <orcus/csv_parser.hpp>
 #include <orcus/orcus_ods.hpp>
-#include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
 #include <orcus/spreadsheet/factory.hpp>
 #include <orcus/spreadsheet/sheet.hpp>
@@ -31,56 +30,6 @@ namespace importing {
 namespace {
 
 namespace ss = orcus::spreadsheet;
-
-QString shown(const QString& path) {
-    return QDir::toNativeSeparators(QFileInfo(path).fileName());
-}
-
-QString tooManyRows(qint64 rows) {
-    const QLocale locale(QLocale::Chinese, QLocale::China);
-    return QStringLiteral("表格有%1行数据，一次最多导入%2行。请把它分成几个文件，分批导入。")
-        .arg(locale.toString(rows), locale.toString(qint64(MaxImportRows)));
-}
-
-// Text of a number as a person reads it: whole numbers without a decimal part
-// or exponent (long digit strings such as account numbers stay whole).
-QString numberText(double v) {
-    if (!std::isfinite(v))
-        return {};
-    if (v == std::floor(v) && std::fabs(v) < 9e15) // whole numbers a double holds exactly
-        return QString::number(qint64(v));
-    return QString::number(v, 'g', 15);
-}
-
-// Built-in number formats that show dates (including those of Chinese locales).
-bool builtInDate(std::size_t id) {
-    return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
-}
-
-// A format code shows a date when, outside quoted text and [...] parts, it
-// holds a year or day part.
-bool dateCode(std::string_view code) {
-    bool quoted = false;
-    bool bracket = false;
-    for (std::size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == '[')
-            bracket = true;
-        else if (c == ']')
-            bracket = false;
-        else if (bracket)
-            continue;
-        else if (c == '\\' || c == '_')
-            ++i;
-        else if (c == 'y' || c == 'Y' || c == 'd' || c == 'D')
-            return true;
-    }
-    return false;
-}
 
 // Which cell formats (by index) show dates.
 std::vector<bool> dateFormats(const ss::styles& styles) {
@@ -107,9 +56,7 @@ std::vector<bool> dateFormats(const ss::styles& styles) {
 
 QString dayText(const ss::document& doc, double serial) {
     const auto origin = doc.get_origin_date();
-    const QDate base(origin.year, origin.month, origin.day);
-    const QDate d = base.addDays(qint64(std::floor(serial)));
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : numberText(serial);
+    return importing::dayText(QDate(origin.year, origin.month, origin.day), serial);
 }
 
 // Cells an OpenDocument file types as dates reach the document as plain day
@@ -344,29 +291,31 @@ bool isCompoundFile(const QByteArray& head) {
 void refuseOldOrLocked(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw ReadError(QStringLiteral("无法打开文件“%1”：%2").arg(shown(path), f.errorString()));
+        throw ReadError(
+            QStringLiteral("无法打开文件“%1”：%2").arg(shownName(path), f.errorString()));
     const QByteArray head = f.read(8);
     if (!isCompoundFile(head))
         return;
-    // An encrypted workbook is a compound file holding a stream of this name.
+    // An encrypted workbook is a compound file holding a stream of this name;
+    // looked for block by block (the file may be large), blocks overlapping by
+    // the name's length.
     f.seek(0);
-    const QByteArray all = f.readAll();
     const QByteArray encrypted =
         QByteArray::fromRawData(reinterpret_cast<const char*>(u"EncryptedPackage"), 16 * 2);
-    if (all.contains(encrypted))
+    QByteArray tail;
+    bool locked = false;
+    while (!locked && !f.atEnd()) {
+        const QByteArray block = tail + f.read(1 << 20);
+        locked = block.contains(encrypted);
+        tail = block.right(encrypted.size() - 1);
+    }
+    if (locked)
         throw ReadError(QStringLiteral("文件“%1”设有打开密码，无法读取。"
                                        "请在表格程序中取消密码并另存后，再导入。")
-                            .arg(shown(path)));
+                            .arg(shownName(path)));
     throw ReadError(QStringLiteral("文件“%1”是旧版Excel文件（.xls）或其他Office文件，无法读取。"
                                    "请在表格程序中另存为Excel工作簿（.xlsx）后，再导入。")
-                        .arg(shown(path)));
-}
-
-QString notSpreadsheet(const QString& path, const QString& kind, const char* why = nullptr) {
-    QString text = QStringLiteral("文件“%1”不是%2，无法读取。").arg(shown(path), kind);
-    if (why && *why)
-        text += QStringLiteral("\n（") + QString::fromUtf8(why) + QStringLiteral("）");
-    return text;
+                        .arg(shownName(path)));
 }
 
 // Reads the file at readable; messages name the user's file, path.
@@ -381,48 +330,25 @@ Workbook readWithOrcus(const QString& readable, const QString& path, const QStri
         Filter filter(&noting);
         filter.read_file(QFile::encodeName(readable).toStdString());
     } catch (const std::exception& e) {
-        throw ReadError(notSpreadsheet(path, kind, e.what()));
+        throw ReadError(notSpreadsheet(path, kind, QString::fromUtf8(e.what())));
     }
     return sheetsOf(doc, noting.dates);
 }
 
 Workbook readXlsx(const QString& path) {
     refuseOldOrLocked(path);
-    const QString kind = QStringLiteral("Excel工作簿（.xlsx）");
-    const PackageCheck check = checkPackage(path);
-    if (check.rows - 1 > MaxImportRows)
-        throw ReadError(tooManyRows(check.rows - 1));
-    QTemporaryDir dir;
-    QString readable = path;
-    if (check.needsCopy()) {
-        if (!dir.isValid())
-            throw ReadError(QStringLiteral("无法创建临时文件夹"));
-        readable = correctedCopy(path, check, dir);
-    }
-    Workbook book = readWithOrcus<orcus::orcus_xlsx>(readable, path, kind);
-    // A sheet part with rows of which nothing was read would pass for an empty
-    // sheet; say so instead.
-    if (check.rows > 0) {
-        bool any = false;
-        for (const Sheet& s : book.sheets)
-            any = any || !s.rows.isEmpty();
-        if (!any)
-            throw ReadError(QStringLiteral("文件“%1”中的工作表有数据行，但一个单元格也没有读出来，"
-                                           "无法导入。请在表格程序中另存后再试。")
-                                .arg(shown(path)));
-    }
-    return book;
+    return readXlsxWorkbook(path);
 }
 
 Workbook readOds(const QString& path) {
     refuseOldOrLocked(path);
     const QString kind = QStringLiteral("OpenDocument电子表格（.ods）");
-    ZipReader zip(path);
+    ZipReader zip(path, notSpreadsheet(path, kind));
     const QString manifest = QStringLiteral("META-INF/manifest.xml");
-    if (zip.has(manifest) && zip.read(manifest).contains("encryption-data"))
+    if (zip.has(manifest) && zip.read(manifest, 16 << 20).contains("encryption-data"))
         throw ReadError(QStringLiteral("文件“%1”设有打开密码，无法读取。"
                                        "请在表格程序中取消密码并另存后，再导入。")
-                            .arg(shown(path)));
+                            .arg(shownName(path)));
     return readWithOrcus<orcus::orcus_ods>(path, path, kind);
 }
 
@@ -493,7 +419,7 @@ QString csvText(const QString& path, const QByteArray& bytes, QString* encoding)
         throw ReadError(
             QStringLiteral("文件“%1”混用了不同的文字编码（第%2行是UTF-8，第%3行是GBK或其他编码），"
                            "无法正确读取。请在表格程序中把它另存为UTF-8编码的CSV文件后，再导入。")
-                .arg(shown(path))
+                .arg(shownName(path))
                 .arg(firstUtf8)
                 .arg(firstOther));
     QStringDecoder gbk("GB18030");
@@ -531,7 +457,7 @@ Workbook readCsv(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError(
-            QStringLiteral("无法打开文件“%1”：%2").arg(shown(path), file.errorString()));
+            QStringLiteral("无法打开文件“%1”：%2").arg(shownName(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (isCompoundFile(bytes.left(8)) || bytes.startsWith("PK\x03\x04") || bytes.contains('\0'))
         throw ReadError(notSpreadsheet(path, QStringLiteral("CSV文本文件（.csv）")));
@@ -551,7 +477,8 @@ Workbook readCsv(const QString& path) {
     } catch (const ReadError&) {
         throw;
     } catch (const std::exception& e) {
-        throw ReadError(notSpreadsheet(path, QStringLiteral("CSV文本文件（.csv）"), e.what()));
+        throw ReadError(notSpreadsheet(path, QStringLiteral("CSV文本文件（.csv）"),
+                                       QString::fromUtf8(e.what())));
     }
     // Trailing empty lines are no rows; every row as wide as the widest.
     while (!rows.rows.isEmpty() && std::all_of(rows.rows.last().cbegin(), rows.rows.last().cend(),
@@ -593,7 +520,7 @@ Workbook readWorkbook(const QString& path) {
         refuseOldOrLocked(path);
     throw ReadError(QStringLiteral("无法导入文件“%1”：只能导入Excel工作簿（.xlsx）、"
                                    "OpenDocument电子表格（.ods）和CSV文件（.csv）。")
-                        .arg(shown(path)));
+                        .arg(shownName(path)));
 }
 
 } // namespace importing

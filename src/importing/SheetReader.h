@@ -9,7 +9,8 @@
 // Reading the cells of a spreadsheet file (.xlsx, .ods, .csv) as the user sees
 // them: texts as texts, numbers without a trailing ".0", formulas by their
 // cached values, day numbers in a date format as yyyy-mm-dd dates. Every sheet
-// is read whole; a file of more rows than an import takes is refused.
+// is read whole (a workbook's parts as a stream, within bounds: XlsxReader.h);
+// a file of more rows than an import takes is refused.
 namespace importing {
 
 // A file that cannot be read, with a message for the operator.

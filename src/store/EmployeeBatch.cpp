@@ -4,6 +4,8 @@
 #include "store/EmployeeColumns.h"
 #include "store/Tables.h"
 
+#include <sqlite3.h>
+
 namespace store {
 
 QSet<QString> employeeNumbers(Database& db) {
@@ -12,6 +14,28 @@ QSet<QString> employeeNumbers(Database& db) {
     while (nextRow(q))
         numbers.insert(q.value(0).toString());
     return numbers;
+}
+
+BulkWriting::BulkWriting(Database& db) : m_db(db) {
+    if (db.engine() != Engine::SQLite || !sqlite3_get_autocommit(db.rawHandle()))
+        return;
+    m_cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size"));
+    m_tempStore = db.scalar(QStringLiteral("PRAGMA temp_store"));
+    // 128 MB: the employee table of 100,000 rows and its indexes take some 95 MB.
+    db.exec(QStringLiteral("PRAGMA cache_size = -131072"));
+    db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    m_changed = true;
+}
+
+BulkWriting::~BulkWriting() {
+    if (!m_changed || !sqlite3_get_autocommit(m_db.rawHandle()))
+        return;
+    try {
+        m_db.exec(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize.toLongLong()));
+        m_db.exec(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore.toInt()));
+    } catch (const DbError&) {
+        // The settings only matter for speed; the connection works either way.
+    }
 }
 
 EmployeeBatch::EmployeeBatch(Database& db) : m_columns(employeeTextColumns()) {
