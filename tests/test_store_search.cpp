@@ -7,6 +7,7 @@
 #include "store/EmployeeRemoval.h"
 #include "store/EmployeeStore.h"
 #include "store/Initialisation.h"
+#include "store/PlannerStatistics.h"
 #include "store/RecordQuery.h"
 #include "store/RecordRowStream.h"
 #include "store/Renumbering.h"
@@ -235,22 +236,42 @@ private slots:
     // Rows read in any order (the end first, as Ctrl+End does, then jumps back and
     // forth as a dragged scroll bar does) are the rows of a plain statement at the
     // same positions: every row, with and without missing rowids, a filter in
-    // table order, and sorts with ties.
+    // table order, sorts with ties and NULLs either way, a filter with a sort;
+    // right after opening, and again once the list has learned its positions
+    // while idle (then every far read walks from a known row).
     void farRowsMatchPlainQuery_data() {
         QTest::addColumn<store::RecordQuery>("query");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<bool>("gaps"); // some rows deleted first
         using Q = store::RecordQuery;
+        auto sorted = [](Q q, const char* column, bool descending) {
+            q.order = {{column, descending}};
+            return q;
+        };
+        const Q working = Q().where("employee_type", Condition::NotEqual, "辞职");
         for (bool gaps : {false, true}) {
             const char* g = gaps ? ", rows deleted" : "";
-            QTest::newRow(qPrintable(QString("all%1").arg(g))) << Q() << "1 ORDER BY rowid" << gaps;
-            QTest::newRow(qPrintable(QString("filter%1").arg(g)))
-                << Q().where("employee_type", Condition::NotEqual, "辞职")
-                << "employee_type IS NOT '辞职' ORDER BY rowid" << gaps;
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(QString("%1%2").arg(name, g)));
+            };
+            *row("all") << Q() << "1 ORDER BY rowid" << gaps;
+            *row("filter") << working << "employee_type IS NOT '辞职' ORDER BY rowid" << gaps;
             Q bySex;
             bySex.order = {{"employee_sex", true}, {"employee_birthday", false}};
-            QTest::newRow(qPrintable(QString("sorted with ties%1").arg(g)))
-                << bySex << "1 ORDER BY employee_sex DESC, employee_birthday, rowid" << gaps;
+            *row("two sort keys") << bySex
+                                  << "1 ORDER BY employee_sex DESC, employee_birthday, rowid"
+                                  << gaps;
+            *row("ties ascending")
+                << sorted(Q(), "employee_sex", false) << "1 ORDER BY employee_sex, rowid" << gaps;
+            *row("ties descending") << sorted(Q(), "employee_sex", true)
+                                    << "1 ORDER BY employee_sex DESC, rowid" << gaps;
+            *row("NULLs first") << sorted(Q(), "employee_birthday", false)
+                                << "1 ORDER BY employee_birthday, rowid" << gaps;
+            *row("NULLs last") << sorted(Q(), "employee_birthday", true)
+                               << "1 ORDER BY employee_birthday DESC, rowid" << gaps;
+            *row("filter, sorted")
+                << sorted(working, "employee_birthday", true)
+                << "employee_type IS NOT '辞职' ORDER BY employee_birthday DESC, rowid" << gaps;
         }
     }
     void farRowsMatchPlainQuery() {
@@ -265,7 +286,10 @@ private slots:
                     t->db().exec("INSERT INTO employee (employee_id, employee_sex, employee_type, "
                                  "employee_birthday) VALUES (?, ?, ?, ?)",
                                  {QString::asprintf("%06d", i), i % 3 ? "男" : "女",
-                                  i % 7 ? "正式" : "辞职", QString::asprintf("19%02d", i % 50)});
+                                  i % 7 ? "正式" : "辞职",
+                                  i % 11 == 5 || (i > 9000 && i < 9900)
+                                      ? QVariant(QMetaType(QMetaType::QString))
+                                      : QVariant(QString::asprintf("19%02d", i % 50))});
                 if (gaps)
                     t->db().exec("DELETE FROM employee WHERE rowid % 1000 = 17 OR rowid < 5 OR "
                                  "rowid BETWEEN 12000 AND 12100");
@@ -277,11 +301,19 @@ private slots:
         m.open(query);
         QCOMPARE(m.rowCount(), expected.size());
         const int n = int(expected.size());
-        for (int row : {n - 1, n - 40, n / 2, n / 2 - 8192, 8191, 8192, 0, 16383, 16384, n / 2 + 1,
-                        3 * n / 4, n - 8193}) {
+        const QList<int> rows{n - 1,     n - 40,   n / 2, n / 2 - 8192, 2047,    2048,
+                              8191,      8192,     0,     16383,        16384,   n / 2 + 1,
+                              3 * n / 4, n - 8193, 4095,  10000,        n - 2049};
+        for (int row : rows)
             QCOMPARE(m.text(row, "employee_id"), expected[row]);
-        }
         QCOMPARE(listed(m), expected);
+
+        m.open(query);
+        QTRY_VERIFY_WITH_TIMEOUT(m.positionsKnown(), 20000);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+            QCOMPARE(m.text(*it, "employee_id"), expected[*it]);
+        for (int row = n - 1; row >= 0; row -= 997)
+            QCOMPARE(m.text(row, "employee_id"), expected[row]);
     }
 
     // With statistics, a query on sex and department walks the department index
@@ -290,32 +322,49 @@ private slots:
     void plannerPicksTheSelectiveIndex_data() {
         QTest::addColumn<store::RecordQuery>("query");
         QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("plain");
         using Q = store::RecordQuery;
         QTest::newRow("sex, department")
             << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
-            << "ix_employee_dept";
-        // The name index or the department index, either leaves the sex index.
-        QTest::newRow("sex, department, name")
-            << Q().where("employee_sex", Condition::Equal, "女")
+            << "ix_employee_dept"
+            << "employee_sex = '男' AND employee_firstdept = '部门7'";
+        // A name part that many names hold (some 1,300 of 4,000) beside a department
+        // of 100: the department index leads, the name's matches are looked up.
+        QTest::newRow("sex, department, common name part")
+            << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
                    .where("employee_name", Condition::LikeContains, "7")
-            << "";
+            << "ix_employee_dept"
+            << "employee_sex = '男' AND employee_firstdept = '部门7' AND employee_name "
+               "LIKE '%7%'";
+        // A rare one (one name): the name index leads.
+        QTest::newRow("sex, department, rare name part")
+            << Q().where("employee_sex", Condition::Equal, "男")
+                   .where("employee_firstdept", Condition::Equal, "部门7")
+                   .where("employee_name", Condition::LikeContains, "罕见")
+            << "INTEGER PRIMARY KEY"
+            << "employee_sex = '男' AND employee_firstdept = '部门7' AND employee_name "
+               "LIKE '%罕见%'";
     }
     void plannerPicksTheSelectiveIndex() {
         QFETCH(store::RecordQuery, query);
         QFETCH(QString, index);
+        QFETCH(QString, plain);
         TestDatabase t;
         t.db().transaction([&] {
             for (int i = 0; i < 4000; ++i)
                 t.db().exec("INSERT INTO employee (employee_id, employee_name, employee_sex, "
                             "employee_firstdept, employee_type) VALUES (?, ?, ?, ?, ?)",
-                            {QString::asprintf("%06d", i), QString("员工%1").arg(i),
+                            {QString::asprintf("%06d", i),
+                             i == 3447 ? QString("罕见") : QString("员工%1").arg(i),
                              i % 2 ? "男" : "女", QString("部门%1").arg(i % 40),
                              QString("类型%1").arg(i % 30)});
         });
         auto plan = [&] {
-            const store::BuiltQuery b = store::buildQuery(store::tables::employee(), query);
+            const store::BuiltQuery b = store::buildQuery(
+                store::tables::employee(), query,
+                store::statistics::planFor(t.db(), store::tables::employee(), query));
             QSqlQuery q = t.db().exec(
                 "EXPLAIN QUERY PLAN " + b.select(store::tables::employee(), {"rowid"}), b.params);
             QStringList lines;
@@ -325,9 +374,14 @@ private slots:
         };
         QVERIFY2(plan().contains("ix_employee_sex"), qPrintable(plan())); // no statistics yet
         t.db().reopen();
-        if (!index.isEmpty())
-            QVERIFY2(plan().contains(index), qPrintable(plan()));
+        QVERIFY2(plan().contains(index), qPrintable(plan()));
         QVERIFY2(!plan().contains("ix_employee_sex"), qPrintable(plan()));
+        const QStringList expected =
+            ids(t.db().exec("SELECT employee_id FROM employee WHERE " + plain + " ORDER BY rowid"));
+        QVERIFY(!expected.isEmpty());
+        store::EmployeeListModel m(t.db());
+        m.open(query);
+        QCOMPARE(listed(m), expected);
     }
 };
 

@@ -161,15 +161,19 @@ int deleteAllEmployees(const Database& db) {
     return removed;
 }
 
-Lookup lookup(const Table& table, const Condition& c, QVariantList& params) {
+Lookup lookup(const Table& table, const Condition& c, QVariantList& params, bool leads) {
     const QList<QList<char32_t>> chars = searchedCharacters(table, c);
     if (chars.isEmpty())
         return {};
     const QString g = tables::employeeNameGram().name;
+    // A unary plus keeps the engine from starting at the key: the matches are
+    // then gathered once and each row the other conditions select is looked up
+    // among them, without reading the employee's row for it.
+    const QString key = leads ? table.key : QStringLiteral("+") + table.key;
     bool single = false;
     if (chars.size() <= 2)
         return {QStringLiteral("%3 IN (SELECT emp FROM %1 WHERE %2)")
-                    .arg(g, gramTest(chars, 0, params, &single), table.key),
+                    .arg(g, gramTest(chars, 0, params, &single), key),
                 true};
     // Every pair must be there; the name itself then says whether they follow
     // one another.
@@ -187,9 +191,26 @@ Lookup lookup(const Table& table, const Condition& c, QVariantList& params) {
         selects << QStringLiteral("SELECT emp FROM %1 WHERE %2").arg(g, test);
         params << pairParams;
     }
-    return {
-        QStringLiteral("%2 IN (%1)").arg(selects.join(QStringLiteral(" INTERSECT ")), table.key),
-        false};
+    return {QStringLiteral("%2 IN (%1)").arg(selects.join(QStringLiteral(" INTERSECT ")), key),
+            false};
+}
+
+qint64 matchEstimate(const Database& db, const Table& table, const Condition& c) {
+    const QList<QList<char32_t>> chars = searchedCharacters(table, c);
+    if (chars.isEmpty())
+        return -1;
+    qint64 fewest = -1;
+    for (qsizetype i = 0; i == 0 || i + 1 < chars.size(); ++i) {
+        QVariantList params;
+        bool single = false;
+        const QString test = gramTest(chars, i, params, &single);
+        const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                       .arg(tables::employeeNameGram().name, test),
+                                   params)
+                             .toLongLong();
+        fewest = fewest < 0 ? n : qMin(fewest, n);
+    }
+    return fewest;
 }
 
 QString keysInTableOrder(const Table& table, const RecordQuery& query, QVariantList& params) {

@@ -34,6 +34,8 @@ void ensure(const Database& db);
 int deleteAllEmployees(const Database& db);
 
 // A condition on rowid through the index, with its values appended to params.
+// leads: the engine may start from the index's matches (and read each of them);
+// otherwise the condition only tests the rows another condition selects.
 // exact: it selects exactly the rows where the condition holds; otherwise it
 // selects candidates, and the plain test must follow it. sql is empty when the
 // index cannot serve the condition (another table or column, another operator,
@@ -42,7 +44,12 @@ struct Lookup {
     QString sql;
     bool exact = false;
 };
-Lookup lookup(const Table& table, const Condition& c, QVariantList& params);
+Lookup lookup(const Table& table, const Condition& c, QVariantList& params, bool leads = true);
+
+// About how many rows of the index a search for c meets (an employee whose name
+// holds the text twice counts twice; for three characters or more, the fewest
+// of any of its pairs), counted in the index; -1 when the index cannot serve c.
+qint64 matchEstimate(const Database& db, const Table& table, const Condition& c);
 
 // When query is one condition the index answers exactly, without reading the
 // names (a text of one or two characters) and with no order given: a statement

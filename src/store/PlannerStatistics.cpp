@@ -1,7 +1,10 @@
 #include "store/PlannerStatistics.h"
 
 #include "store/Database.h"
+#include "store/NameIndex.h"
 #include "store/Tables.h"
+
+#include <limits>
 
 namespace store::statistics {
 
@@ -25,7 +28,50 @@ void gather(const Database& db) {
         db.exec(QStringLiteral("ANALYZE ") + t->name);
 }
 
+// The rows per value of column that the statistics give for the best index
+// beginning with it, or -1 when none has statistics.
+qint64 rowsPerValue(const Database& db, const Table& table, const QString& column) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT s.stat FROM sqlite_stat1 AS s, "
+                                         "pragma_index_info(s.idx) AS i WHERE s.tbl = ? COLLATE "
+                                         "NOCASE AND i.seqno = 0 AND i.name = ? COLLATE NOCASE"),
+                          {table.name, column});
+    qint64 fewest = -1;
+    while (nextRow(q)) {
+        const QStringList numbers = q.value(0).toString().split(QLatin1Char(' '));
+        bool ok = false;
+        const qint64 n = numbers.value(1).toLongLong(&ok);
+        if (ok && n > 0)
+            fewest = fewest < 0 ? n : qMin(fewest, n);
+    }
+    return fewest;
+}
+
+constexpr qint64 LeadFactor = 4;
+
 } // namespace
+
+QueryPlan planFor(const Database& db, const Table& table, const RecordQuery& query) {
+    QueryPlan plan;
+    if (query.conditions.size() < 2)
+        return plan;
+    try {
+        qint64 matches = -1;
+        for (const Condition& c : query.conditions)
+            if (const qint64 n = nameindex::matchEstimate(db, table, c); n >= 0)
+                matches = matches < 0 ? n : qMin(matches, n);
+        if (matches < 0)
+            return plan;
+        qint64 fewest = std::numeric_limits<qint64>::max();
+        for (const Condition& c : query.conditions)
+            if (c.op == Condition::Equal)
+                if (const qint64 n = rowsPerValue(db, table, c.column); n > 0)
+                    fewest = qMin(fewest, n);
+        plan.nameIndexLeads = matches * LeadFactor <= fewest;
+    } catch (const DbError&) {
+        // Without statistics (or the index) the engine's own choice stands.
+    }
+    return plan;
+}
 
 void gatherIfMissing(const Database& db) {
     try {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "store/RecordQuery.h"
+
 namespace store {
 
 class Database;
+struct Table;
 
 // SQLite's statistics about the tables and indexes (sqlite_stat1), from which
 // its planner picks the index of a query with several conditions (the
@@ -20,6 +23,13 @@ void gatherIfMissing(const Database& db);
 // Before closing a connection opened for writing; failures are ignored (the
 // statistics only steer the planner).
 void optimizeBeforeClose(const Database& db);
+
+// How to steer a query (see QueryPlan), from the statistics: a search through
+// the name index beside a condition "column = value" whose index the statistics
+// say selects fewer rows per value than LeadFactor times the name's matches
+// gives up the lead to that index. Reading a candidate's row costs some four
+// times what looking it up among the gathered matches costs.
+QueryPlan planFor(const Database& db, const Table& table, const RecordQuery& query);
 
 } // namespace statistics
 } // namespace store
