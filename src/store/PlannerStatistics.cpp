@@ -46,7 +46,7 @@ qint64 rowsPerValue(const Database& db, const Table& table, const QString& colum
     return fewest;
 }
 
-constexpr qint64 LeadFactor = 4;
+constexpr qint64 LeadFactor = 8;
 
 } // namespace
 

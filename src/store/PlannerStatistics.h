@@ -27,8 +27,9 @@ void optimizeBeforeClose(const Database& db);
 // How to steer a query (see QueryPlan), from the statistics: a search through
 // the name index beside a condition "column = value" whose index the statistics
 // say selects fewer rows per value than LeadFactor times the name's matches
-// gives up the lead to that index. Reading a candidate's row costs some four
-// times what looking it up among the gathered matches costs.
+// gives up the lead to that index. Reading a candidate's row costs some six to
+// eight times what testing a row of that index against the gathered matches
+// costs (measured at 1,000,000 employees).
 QueryPlan planFor(const Database& db, const Table& table, const RecordQuery& query);
 
 } // namespace statistics

@@ -41,6 +41,15 @@ QString reversedKeys(const Table& table, const RecordQuery& query, const QueryPl
     return b.select(table, {table.key});
 }
 
+// The keys of the rows where a condition holds, in table order: the condition
+// picks its own index, and the keys it finds are gathered and then sorted, so
+// that neither a walk in table order nor a second look-up of each row is needed.
+QString keysSortedApart(const Table& table, const QString& where) {
+    return QStringLiteral("WITH matched AS MATERIALIZED (SELECT %3 AS k FROM %1 WHERE %2) "
+                          "SELECT k FROM matched ORDER BY k")
+        .arg(table.name, where, table.key);
+}
+
 } // namespace
 
 RecordListModel::RecordListModel(Database& db, const Table& table, QList<Column> shown,
@@ -70,10 +79,7 @@ void RecordListModel::open(const RecordQuery& query) {
         // of the whole table in table order, one pass over the narrowest index
         // collects the matching keys, and their number is the count.
         QSqlQuery q = indexKeys.isEmpty()
-                          ? m_db.exec(QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN "
-                                                     "(SELECT %3 FROM %1 WHERE %2) ORDER BY %3")
-                                          .arg(m_table.name, built.where, m_table.key),
-                                      built.params)
+                          ? m_db.exec(keysSortedApart(m_table, built.where), built.params)
                           : m_db.exec(indexKeys, indexParams);
         while (q.next()) {
             const int chunkIndex = int(count / ChunkSize);
@@ -90,13 +96,10 @@ void RecordListModel::open(const RecordQuery& query) {
     // the keys, rather than walk the rows in table order to spare that sort.
     const bool fewInTableOrder =
         query.order.isEmpty() && !built.where.isEmpty() && count <= FewRows;
-    QSqlQuery keys =
-        m_db.prepare((!indexKeys.isEmpty() ? indexKeys
-                      : fewInTableOrder ? QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN (SELECT %3 "
-                                                         "FROM %1 WHERE %2) ORDER BY %3")
-                                              .arg(m_table.name, built.where, m_table.key)
-                                        : built.select(m_table, {m_table.key})) +
-                     QStringLiteral(" LIMIT ? OFFSET ?"));
+    QSqlQuery keys = m_db.prepare((!indexKeys.isEmpty() ? indexKeys
+                                   : fewInTableOrder    ? keysSortedApart(m_table, built.where)
+                                                        : built.select(m_table, {m_table.key})) +
+                                  QStringLiteral(" LIMIT ? OFFSET ?"));
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
