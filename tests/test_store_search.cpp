@@ -1,5 +1,6 @@
 // Searching the employee list by a part of the name through the name index, and
 // keeping that index current under every write to the employees.
+#include "ScriptedProgress.h"
 #include "TestDatabase.h"
 #include "store/Database.h"
 #include "store/EmployeeFieldWrite.h"
@@ -13,6 +14,7 @@
 #include "store/Renumbering.h"
 #include "store/Tables.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -231,6 +233,59 @@ private slots:
         QVERIFY(!storedGrams(t.db()).isEmpty());
         addNamed(t.db(), {"后来"});
         QCOMPARE(storedGrams(t.db()), expectedGrams(t.db()));
+    }
+
+    // Opening such a file at its size takes a while (a million employees: some ten
+    // seconds), so the upgrade reports its steps to the progress dialog: the name
+    // index in parts of 20,000 employees, its writing, the statistics of two
+    // tables. Stopping undoes the whole upgrade: the file keeps every byte, the
+    // opening fails with its own message, and the next opening upgrades it.
+    void olderFileUpgradeReportsProgress() {
+        TestDatabase t;
+        const QString g = store::tables::employeeNameGram().name;
+        for (const char* kind : {"insert", "delete", "update"})
+            t.db().exec(QString("DROP TRIGGER %1_%2").arg(g, kind));
+        t.db().exec("DROP TABLE " + g);
+        QStringList names;
+        for (int i = 0; i < 45000; ++i)
+            names << QString("职工%1").arg(i);
+        addNamed(t.db(), names);
+        const QString path = t.db().path();
+        t.db().close();
+        auto bytes = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        QVERIFY(!before.isEmpty());
+        {
+            ScriptedProgress progress;
+            progress.stopAfter = 2;
+            try {
+                t.db().reopen();
+                QFAIL("the opening went on after the upgrade was stopped");
+            } catch (const store::DbError& e) {
+                QCOMPARE(e.text(), QString("数据库文件的升级已停止，文件没有改动。"));
+            }
+            QCOMPARE(progress.runs.size(), 1);
+            QCOMPARE(progress.runs[0].done, 2);
+            QVERIFY(progress.runs[0].ended);
+        }
+        QVERIFY(bytes() == before);
+        ScriptedProgress progress;
+        t.db().reopen();
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].text, QString("正在升级数据库文件"));
+        QCOMPARE(progress.runs[0].unit, QString("步"));
+        // 45,001 employees: three parts, the writing, two tables measured.
+        QCOMPARE(progress.runs[0].total, 6);
+        QCOMPARE(progress.runs[0].done, 6);
+        QVERIFY(progress.runs[0].ended);
+        QCOMPARE(storedGrams(t.db()), expectedGrams(t.db()));
+        QVERIFY(t.db().scalar("SELECT count(*) FROM sqlite_stat1 WHERE tbl = ?", {g}).toInt() > 0);
+        // Up to date now: the next opening reports nothing.
+        t.db().reopen();
+        QCOMPARE(progress.runs.size(), 1);
     }
 
     // Rows read in any order (the end first, as Ctrl+End does, then jumps back and

@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "common/PasswordHash.h"
+#include "common/Progress.h"
 #include "common/Prompts.h"
 #include "store/ChangeLog.h"
 #include "store/PlannerStatistics.h"
@@ -12,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <optional>
 #include <sqlite3.h>
 
 namespace store {
@@ -92,13 +94,45 @@ void Database::connectChecked() {
             // The rollback journal keeps the whole database in the one file between
             // statements.
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            schema::upgrade(*this);
-            changelog::upgrade(*this);
-            statistics::gatherIfMissing(*this);
+            upgradeOnOpening();
         }
     } catch (...) {
         db.close();
         throw;
+    }
+}
+
+namespace {
+
+// Thrown by a step of the upgrade when the operator stopped it.
+struct UpgradeStopped {};
+
+} // namespace
+
+void Database::upgradeOnOpening() {
+    // On a file made by an earlier version this can take a while (at 1,000,000
+    // employees some ten seconds for the name index and the statistics), so the
+    // progress dialog shows it step by step. The whole upgrade is one
+    // transaction: stopping it undoes it, the file stays as it was and the opening
+    // fails (the program cannot work on the file without it); the next opening
+    // starts it again.
+    const int total = schema::pendingSteps(*this) + statistics::pendingSteps(*this);
+    std::optional<ProgressRun> run;
+    if (total > 0)
+        run.emplace(QStringLiteral("正在升级数据库文件"), QStringLiteral("步"), total);
+    int done = 0;
+    const auto stepDone = [&] {
+        if (run && !run->advance(++done))
+            throw UpgradeStopped{};
+    };
+    try {
+        transaction([&] {
+            schema::upgrade(*this, stepDone);
+            changelog::upgrade(*this);
+            statistics::gatherIfMissing(*this, stepDone);
+        });
+    } catch (const UpgradeStopped&) {
+        throw DbError(QStringLiteral("数据库文件的升级已停止，文件没有改动。"));
     }
 }
 

@@ -120,21 +120,65 @@ QString gramTest(const QList<QList<char32_t>>& chars, qsizetype at, QVariantList
 
 } // namespace
 
-void ensure(const Database& db) {
+namespace {
+
+constexpr qint64 BuildPart = 20000; // employees read per step of the build
+
+bool indexPresent(const Database& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                    "name = ? COLLATE NOCASE"),
+                     {tables::employeeNameGram().name})
+               .toInt() > 0;
+}
+
+qint64 buildParts(qint64 employees) {
+    return qMax<qint64>(1, (employees + BuildPart - 1) / BuildPart);
+}
+
+} // namespace
+
+int pendingSteps(const Database& db) {
+    if (indexPresent(db))
+        return 0;
+    const qint64 employees =
+        db.scalar(QStringLiteral("SELECT count(*) FROM ") + tables::employee().name).toLongLong();
+    return int(buildParts(employees)) + 1;
+}
+
+void ensure(const Database& db, const std::function<void()>& stepDone) {
     const Table& g = tables::employeeNameGram();
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                 "name = ? COLLATE NOCASE"),
-                  {g.name})
-            .toInt() > 0)
+    if (indexPresent(db))
         return;
+    const QString employee = tables::employee().name;
+    // The grams are gathered part by part in a scratch table, then written to the
+    // index in its own order in one pass (as fast as one statement doing both).
+    const QString scratch = QStringLiteral("temp.") + g.name + QStringLiteral("_build");
     db.exec(QStringLiteral("SAVEPOINT name_index"));
     try {
         db.exec(g.createStatement());
-        // Sorted, so that the table is written in its own order in one pass.
-        db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT %2, e.rowid FROM %3 "
-                               "AS e, %4 ORDER BY 1, 2")
-                    .arg(g.name, gramSql(QStringLiteral("e.employee_name")),
-                         tables::employee().name, positionsSql(QStringLiteral("e.employee_name"))));
+        db.exec(QStringLiteral("CREATE TABLE %1 (gram INTEGER, emp INTEGER)").arg(scratch));
+        QSqlQuery range = db.exec(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT "
+                                                 "max(rowid) FROM %1), (SELECT count(*) FROM %1)")
+                                      .arg(employee));
+        nextRow(range);
+        const qint64 low = range.value(0).toLongLong();
+        const qint64 high = range.value(1).toLongLong();
+        const qint64 parts = buildParts(range.value(2).toLongLong());
+        range.finish(); // no statement may be running when the scratch table goes
+        const qint64 width = (high - low + parts) / parts;
+        for (qint64 i = 0; i < parts; ++i) {
+            db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT %2, e.rowid FROM %3 AS e, %4 "
+                                   "WHERE e.rowid >= ? AND e.rowid < ?")
+                        .arg(scratch, gramSql(QStringLiteral("e.employee_name")), employee,
+                             positionsSql(QStringLiteral("e.employee_name"))),
+                    {low + i * width, low + (i + 1) * width});
+            if (stepDone)
+                stepDone();
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT gram, emp FROM %2 "
+                               "ORDER BY 1, 2")
+                    .arg(g.name, scratch));
+        db.exec(QStringLiteral("DROP TABLE ") + scratch);
         for (const QString& sql : triggerStatements())
             db.exec(sql);
         db.exec(QStringLiteral("RELEASE name_index"));
@@ -146,6 +190,8 @@ void ensure(const Database& db) {
         }
         throw;
     }
+    if (stepDone)
+        stepDone();
 }
 
 int deleteAllEmployees(const Database& db) {

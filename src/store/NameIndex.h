@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace store {
 
@@ -24,8 +25,11 @@ namespace nameindex {
 
 // Creates the table and its triggers and fills it from the employees, when the
 // file was made before the index existed; does nothing when it is there. Runs
-// in a savepoint: a failure leaves the file as it was.
-void ensure(const Database& db);
+// in a savepoint: a failure leaves the file as it was. The names are read in
+// parts of some 20,000 employees, stepDone() called after each and after the
+// index is written (pendingSteps() counts them); stepDone may throw to stop.
+void ensure(const Database& db, const std::function<void()>& stepDone = {});
+int pendingSteps(const Database& db);
 
 // Deletes every employee and empties the index with them, as one truncation of
 // each table: the row trigger would otherwise turn the deletion into one of every

@@ -10,7 +10,8 @@ namespace store::statistics {
 
 namespace {
 
-void gather(const Database& db) {
+// True when the file has employees but no statistics for them.
+bool missing(const Database& db) {
     const bool haveTable = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
                                                     "type = 'table' AND name = 'sqlite_stat1'"))
                                .toInt() > 0;
@@ -18,14 +19,16 @@ void gather(const Database& db) {
                                               "COLLATE NOCASE"),
                                {tables::employee().name})
                              .toInt() > 0)
-        return;
-    if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tables::employee().name))
-             .isValid())
-        return; // nothing to measure yet; PRAGMA optimize does it once there is
-    // The employee table and its name index, which the lists search; the other
-    // tables get theirs from PRAGMA optimize once a session has searched them.
-    for (const Table* t : {&tables::employee(), &tables::employeeNameGram()})
-        db.exec(QStringLiteral("ANALYZE ") + t->name);
+        return false;
+    // With nothing to measure yet PRAGMA optimize does it once there is.
+    return db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tables::employee().name))
+        .isValid();
+}
+
+// The employee table and its name index, which the lists search; the other
+// tables get theirs from PRAGMA optimize once a session has searched them.
+QList<const Table*> measured() {
+    return {&tables::employee(), &tables::employeeNameGram()};
 }
 
 // The rows per value of column that the statistics give for the best index
@@ -73,9 +76,23 @@ QueryPlan planFor(const Database& db, const Table& table, const RecordQuery& que
     return plan;
 }
 
-void gatherIfMissing(const Database& db) {
+int pendingSteps(const Database& db) {
     try {
-        gather(db);
+        return missing(db) ? int(measured().size()) : 0;
+    } catch (const DbError&) {
+        return 0;
+    }
+}
+
+void gatherIfMissing(const Database& db, const std::function<void()>& stepDone) {
+    try {
+        if (!missing(db))
+            return;
+        for (const Table* t : measured()) {
+            db.exec(QStringLiteral("ANALYZE ") + t->name);
+            if (stepDone)
+                stepDone();
+        }
     } catch (const DbError&) {
         // Without statistics the program works as before; a damaged file is
         // reported by the reads that meet the damage.

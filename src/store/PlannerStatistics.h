@@ -2,6 +2,8 @@
 
 #include "store/RecordQuery.h"
 
+#include <functional>
+
 namespace store {
 
 class Database;
@@ -18,7 +20,10 @@ namespace statistics {
 
 // On opening for writing: gathers the statistics of a file with employees but
 // none for them (a file made before the program kept them). Once per file.
-void gatherIfMissing(const Database& db);
+// stepDone() is called after each of the pendingSteps() tables; it may throw to
+// stop (other failures are ignored).
+void gatherIfMissing(const Database& db, const std::function<void()>& stepDone = {});
+int pendingSteps(const Database& db);
 
 // Before closing a connection opened for writing; failures are ignored (the
 // statistics only steer the planner).
