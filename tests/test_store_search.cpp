@@ -258,9 +258,11 @@ private slots:
         };
         const QByteArray before = bytes();
         QVERIFY(!before.isEmpty());
-        {
+        // Stopped inside the first statement (the dialog's 取消 while one long
+        // statement runs interrupts it), and between two steps.
+        for (const qint64 stopAt : {0, 2}) {
             ScriptedProgress progress;
-            progress.stopAfter = 2;
+            progress.stopAfter = stopAt;
             try {
                 t.db().reopen();
                 QFAIL("the opening went on after the upgrade was stopped");
@@ -268,8 +270,9 @@ private slots:
                 QCOMPARE(e.text(), QString("数据库文件的升级已停止，文件没有改动。"));
             }
             QCOMPARE(progress.runs.size(), 1);
-            QCOMPARE(progress.runs[0].done, 2);
+            QCOMPARE(progress.runs[0].done, stopAt);
             QVERIFY(progress.runs[0].ended);
+            QVERIFY(bytes() == before);
         }
         QVERIFY(bytes() == before);
         ScriptedProgress progress;

@@ -107,6 +107,30 @@ namespace {
 // Thrown by a step of the upgrade when the operator stopped it.
 struct UpgradeStopped {};
 
+// While it lives, SQLite calls back every so many steps of its virtual machine
+// (about a millisecond), so that the progress dialog stays painted and answers
+// 取消 during one long statement of the upgrade (building an index of a million
+// rows takes seconds). Asked to stop, the callback interrupts the statement.
+class StatementTicks {
+public:
+    StatementTicks(sqlite3* handle, std::function<bool()> tick)
+        : m_handle(handle), m_tick(std::move(tick)) {
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, 100000, &StatementTicks::call, this);
+    }
+    ~StatementTicks() {
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    StatementTicks(const StatementTicks&) = delete;
+    StatementTicks& operator=(const StatementTicks&) = delete;
+
+private:
+    static int call(void* self) { return static_cast<StatementTicks*>(self)->m_tick() ? 0 : 1; }
+    sqlite3* m_handle;
+    std::function<bool()> m_tick;
+};
+
 } // namespace
 
 void Database::upgradeOnOpening() {
@@ -121,18 +145,30 @@ void Database::upgradeOnOpening() {
     if (total > 0)
         run.emplace(QStringLiteral("正在升级数据库文件"), QStringLiteral("步"), total);
     int done = 0;
+    bool stopped = false;
     const auto stepDone = [&] {
         if (run && !run->advance(++done))
             throw UpgradeStopped{};
     };
+    const StatementTicks ticks(run ? rawHandle() : nullptr, [&] {
+        stopped = stopped || !run->stillAt(done);
+        return !stopped;
+    });
+    const QString stoppedText = QStringLiteral("数据库文件的升级已停止，文件没有改动。");
     try {
         transaction([&] {
             schema::upgrade(*this, stepDone);
             changelog::upgrade(*this);
             statistics::gatherIfMissing(*this, stepDone);
+            if (stopped) // an interrupted statement whose failure was passed over
+                throw UpgradeStopped{};
         });
     } catch (const UpgradeStopped&) {
-        throw DbError(QStringLiteral("数据库文件的升级已停止，文件没有改动。"));
+        throw DbError(stoppedText);
+    } catch (const DbError&) {
+        if (stopped)
+            throw DbError(stoppedText);
+        throw;
     }
 }
 
