@@ -136,7 +136,7 @@ private:
 void Database::upgradeOnOpening() {
     // On a file made by an earlier version this can take a while (at 1,000,000
     // employees some ten seconds for the name index and the statistics), so the
-    // progress dialog shows it step by step. The whole upgrade is one
+    // progress dialog shows it step by step. The upgrade proper is one
     // transaction: stopping it undoes it, the file stays as it was and the opening
     // fails (the program cannot work on the file without it); the next opening
     // starts it again.
@@ -159,9 +159,6 @@ void Database::upgradeOnOpening() {
         transaction([&] {
             schema::upgrade(*this, stepDone);
             changelog::upgrade(*this);
-            statistics::gatherIfMissing(*this, stepDone);
-            if (stopped) // an interrupted statement whose failure was passed over
-                throw UpgradeStopped{};
         });
     } catch (const UpgradeStopped&) {
         throw DbError(stoppedText);
@@ -169,6 +166,14 @@ void Database::upgradeOnOpening() {
         if (stopped)
             throw DbError(stoppedText);
         throw;
+    }
+    // The statistics only steer the planner: gathered once the upgrade is
+    // committed, their failures passed over (a damaged index must not keep the
+    // file from opening: the reads that meet the damage report it), and a stop
+    // while they are gathered (the last steps) only leaves the rest of them out.
+    try {
+        statistics::gatherIfMissing(*this, stepDone);
+    } catch (const UpgradeStopped&) {
     }
 }
 
