@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -130,7 +131,8 @@ void sideBySide(const char* name, const std::function<void()>& work,
 
 // The paths that used to be slow, beside the bare SQL in the sqlite3 shell.
 void compareWithShell(store::Database& db, store::EmployeeListModel& model, const QString& path,
-                      const QString& dept) {
+                      const QString& dept, const QString& only) {
+    auto wanted = [&](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
     QStringList columns;
     for (const store::Column& c : model.shownColumns())
         columns << c.name;
@@ -140,50 +142,89 @@ void compareWithShell(store::Database& db, store::EmployeeListModel& model, cons
             for (int c = 0; c < model.columnCount(); ++c)
                 model.text(r, c);
     };
+    // The list as a while after opening: the program idle until the list has learned
+    // its positions (the time that took is printed once per kind of list).
+    auto openAndLearn = [&](const store::RecordQuery& q, const char* name) {
+        model.open(q);
+        QElapsedTimer t;
+        t.start();
+        const double c0 = cpuMs();
+        while (!model.positionsKnown() && t.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (name)
+            std::printf("  (%s: positions learned in %.1f ms, %.1f ms cpu%s)\n", name,
+                        double(t.nsecsElapsed()) / 1e6, cpuMs() - c0,
+                        model.positionsKnown() ? "" : ", NOT complete");
+    };
     model.open(store::filters::all());
     const int n = model.rowCount();
     std::printf("\nside by side with the sqlite3 shell (medians of 5, interleaved)\n");
+    if (wanted("jumps")) {
+        openAndLearn(store::RecordQuery{{}, {{QStringLiteral("employee_name"), false}}},
+                     "sorted by name");
+        openAndLearn(store::filters::working(), "working employees");
+    }
     // A jump on a list already open (as Ctrl+End or the scroll bar does): the
     // reference reads the same 40 rows by their position.
-    for (const auto& [name, at] : {std::pair<const char*, int>{"jump to last page", n - 40},
-                                   {"jump to the middle", n / 2},
-                                   {"jump to 3/4", 3 * n / 4}}) {
-        const int row = std::max(0, at);
-        for (const bool sorted : {false, true}) {
-            store::RecordQuery q = store::filters::all();
-            if (sorted)
-                q.order = {{QStringLiteral("employee_name"), false}};
-            const QString label = QString::fromLatin1(name) +
-                                  (sorted ? QStringLiteral(", sorted by name") : QString());
-            sideBySide(
-                qPrintable(label), [&, row] { screen(row); },
-                [&, row, sorted] {
-                    return shellStatements(
-                        path,
-                        QStringLiteral("SELECT %1 FROM employee ORDER BY %2 LIMIT 40 OFFSET %3;")
-                            .arg(cols, sorted ? QStringLiteral("employee_name, rowid")
-                                              : QStringLiteral("rowid"))
-                            .arg(row));
-                },
-                [&, q] { model.open(q); });
+    if (wanted("jumps"))
+        for (const auto& [name, at] : {std::pair<const char*, int>{"jump to last page", n - 40},
+                                       {"jump to the middle", n / 2},
+                                       {"jump to 3/4", 3 * n / 4}}) {
+            const int row = std::max(0, at);
+            for (const int kind : {0, 1, 2}) {
+                const bool sorted = kind > 0;
+                store::RecordQuery q = store::filters::all();
+                if (sorted)
+                    q.order = {{QStringLiteral("employee_name"), false}};
+                const QString label = QString::fromLatin1(name) +
+                                      (kind == 1   ? QStringLiteral(", sorted by name")
+                                       : kind == 2 ? QStringLiteral(", sorted by name, learned")
+                                                   : QString());
+                sideBySide(
+                    qPrintable(label), [&, row] { screen(row); },
+                    [&, row, sorted] {
+                        return shellStatements(
+                            path, QStringLiteral(
+                                      "SELECT %1 FROM employee ORDER BY %2 LIMIT 40 OFFSET %3;")
+                                      .arg(cols, sorted ? QStringLiteral("employee_name, rowid")
+                                                        : QStringLiteral("rowid"))
+                                      .arg(row));
+                    },
+                    [&, q, kind] {
+                        if (kind == 2)
+                            openAndLearn(q, nullptr);
+                        else
+                            model.open(q);
+                    });
+            }
+            // A list with a condition, in table order, with rows missing in between.
+            store::RecordQuery working = store::filters::working();
+            model.open(working);
+            const int w = std::max(0, std::min(row, model.rowCount() - 40));
+            for (const bool learned : {false, true})
+                sideBySide(
+                    qPrintable(QString::fromLatin1(name) +
+                               (learned ? QStringLiteral(", working employees, learned")
+                                        : QStringLiteral(", working employees"))),
+                    [&, w] { screen(w); },
+                    [&, w] {
+                        return shellStatements(
+                            path,
+                            QStringLiteral("SELECT %1 FROM employee WHERE employee_type IS NOT "
+                                           "'辞职' ORDER BY rowid LIMIT 40 OFFSET %2;")
+                                .arg(cols)
+                                .arg(w));
+                    },
+                    [&, working, learned] {
+                        if (learned)
+                            openAndLearn(working, nullptr);
+                        else
+                            model.open(working);
+                    });
         }
-        // A list with a condition, in table order, with rows missing in between.
-        store::RecordQuery working = store::filters::working();
-        model.open(working);
-        const int w = std::max(0, std::min(row, model.rowCount() - 40));
-        sideBySide(
-            qPrintable(QString::fromLatin1(name) + QStringLiteral(", working employees")),
-            [&, w] { screen(w); },
-            [&, w] {
-                return shellStatements(
-                    path, QStringLiteral("SELECT %1 FROM employee WHERE employee_type IS NOT "
-                                         "'辞职' ORDER BY rowid LIMIT 40 OFFSET %2;")
-                              .arg(cols)
-                              .arg(w));
-            },
-            [&, working] { model.open(working); });
-    }
     for (const char* text : {"明", "秀英", "王秀英", "英"}) {
+        if (!wanted("search"))
+            break;
         const QString t = QString::fromUtf8(text);
         const QString label = QStringLiteral("name search \"%1\" (%2 rows)").arg(t).arg([&] {
             model.open(store::filters::byNameContaining(t));
@@ -204,6 +245,8 @@ void compareWithShell(store::Database& db, store::EmployeeListModel& model, cons
             });
     }
     for (const char* text : {"明", "秀英"}) {
+        if (!wanted("search"))
+            break;
         const QString t = QString::fromUtf8(text);
         store::RecordQuery q = store::filters::bySex(QStringLiteral("男"));
         q.where(QStringLiteral("employee_firstdept"), store::Condition::Equal, dept);
@@ -228,6 +271,8 @@ void compareWithShell(store::Database& db, store::EmployeeListModel& model, cons
                               .arg(where, cols));
             });
     }
+    if (!wanted("export"))
+        return;
     QTemporaryDir dir;
     model.open(store::filters::all());
     QList<int> all;
@@ -259,9 +304,9 @@ void compareWithShell(store::Database& db, store::EmployeeListModel& model, cons
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const bool reference = argc == 3 && std::strcmp(argv[2], "--reference") == 0;
-    if (argc != 2 && !reference) {
-        std::fprintf(stderr, "usage: list_bench PATH [--reference]\n");
+    const bool reference = argc >= 3 && std::strcmp(argv[2], "--reference") == 0;
+    if ((argc != 2 && !reference) || argc > 4) {
+        std::fprintf(stderr, "usage: list_bench PATH [--reference [jumps|search|export]]\n");
         return 2;
     }
     try {
@@ -346,7 +391,8 @@ int main(int argc, char** argv) {
         std::printf("%-28s %8.1f ms  %8.1f ms cpu\n", "open and jump to last page", scroll.wall,
                     scroll.cpu);
         if (reference)
-            compareWithShell(*db, model, path, firstDept);
+            compareWithShell(*db, model, path, firstDept,
+                             argc == 4 ? QString::fromLatin1(argv[3]) : QString());
     } catch (const store::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));
         return 1;

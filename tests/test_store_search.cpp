@@ -1,5 +1,6 @@
 // Searching the employee list by a part of the name through the name index, and
 // keeping that index current under every write to the employees.
+#include "ScriptedProgress.h"
 #include "TestDatabase.h"
 #include "store/Database.h"
 #include "store/EmployeeFieldWrite.h"
@@ -7,11 +8,13 @@
 #include "store/EmployeeRemoval.h"
 #include "store/EmployeeStore.h"
 #include "store/Initialisation.h"
+#include "store/PlannerStatistics.h"
 #include "store/RecordQuery.h"
 #include "store/RecordRowStream.h"
 #include "store/Renumbering.h"
 #include "store/Tables.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -232,25 +235,101 @@ private slots:
         QCOMPARE(storedGrams(t.db()), expectedGrams(t.db()));
     }
 
+    // Opening such a file at its size takes a while (a million employees: some ten
+    // seconds), so the upgrade reports its steps to the progress dialog: the name
+    // index in parts of 20,000 employees, its writing, the statistics of two
+    // tables. Stopping undoes the whole upgrade: the file keeps every byte, the
+    // opening fails with its own message, and the next opening upgrades it.
+    void olderFileUpgradeReportsProgress() {
+        TestDatabase t;
+        const QString g = store::tables::employeeNameGram().name;
+        for (const char* kind : {"insert", "delete", "update"})
+            t.db().exec(QString("DROP TRIGGER %1_%2").arg(g, kind));
+        t.db().exec("DROP TABLE " + g);
+        QStringList names;
+        for (int i = 0; i < 45000; ++i)
+            names << QString("职工%1").arg(i);
+        addNamed(t.db(), names);
+        const QString path = t.db().path();
+        t.db().close();
+        auto bytes = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+        QVERIFY(!before.isEmpty());
+        // Stopped inside the first statement (the dialog's 取消 while one long
+        // statement runs interrupts it), and between two steps.
+        for (const qint64 stopAt : {0, 2}) {
+            ScriptedProgress progress;
+            progress.stopAfter = stopAt;
+            try {
+                t.db().reopen();
+                QFAIL("the opening went on after the upgrade was stopped");
+            } catch (const store::DbError& e) {
+                QCOMPARE(e.text(), QString("数据库文件的升级已停止，文件没有改动。"));
+            }
+            QCOMPARE(progress.runs.size(), 1);
+            QCOMPARE(progress.runs[0].done, stopAt);
+            QVERIFY(progress.runs[0].ended);
+            QVERIFY(bytes() == before);
+        }
+        QVERIFY(bytes() == before);
+        ScriptedProgress progress;
+        t.db().reopen();
+        QCOMPARE(progress.runs.size(), 1);
+        QCOMPARE(progress.runs[0].text, QString("正在升级数据库文件"));
+        QCOMPARE(progress.runs[0].unit, QString("步"));
+        // 45,001 employees: three parts, the writing, two tables measured.
+        QCOMPARE(progress.runs[0].total, 6);
+        QCOMPARE(progress.runs[0].done, 6);
+        QVERIFY(progress.runs[0].ended);
+        QCOMPARE(storedGrams(t.db()), expectedGrams(t.db()));
+        QVERIFY(t.db().scalar("SELECT count(*) FROM sqlite_stat1 WHERE tbl = ?", {g}).toInt() > 0);
+        // Up to date now: the next opening reports nothing.
+        t.db().reopen();
+        QCOMPARE(progress.runs.size(), 1);
+    }
+
     // Rows read in any order (the end first, as Ctrl+End does, then jumps back and
     // forth as a dragged scroll bar does) are the rows of a plain statement at the
     // same positions: every row, with and without missing rowids, a filter in
-    // table order, and sorts with ties.
+    // table order, sorts with ties and NULLs either way, a filter with a sort;
+    // right after opening, and again once the list has learned its positions
+    // while idle (then every far read walks from a known row).
     void farRowsMatchPlainQuery_data() {
         QTest::addColumn<store::RecordQuery>("query");
         QTest::addColumn<QString>("plain");
         QTest::addColumn<bool>("gaps"); // some rows deleted first
         using Q = store::RecordQuery;
+        auto sorted = [](Q q, const char* column, bool descending) {
+            q.order = {{column, descending}};
+            return q;
+        };
+        const Q working = Q().where("employee_type", Condition::NotEqual, "辞职");
         for (bool gaps : {false, true}) {
             const char* g = gaps ? ", rows deleted" : "";
-            QTest::newRow(qPrintable(QString("all%1").arg(g))) << Q() << "1 ORDER BY rowid" << gaps;
-            QTest::newRow(qPrintable(QString("filter%1").arg(g)))
-                << Q().where("employee_type", Condition::NotEqual, "辞职")
-                << "employee_type IS NOT '辞职' ORDER BY rowid" << gaps;
+            auto row = [&](const char* name) {
+                return &QTest::newRow(qPrintable(QString("%1%2").arg(name, g)));
+            };
+            *row("all") << Q() << "1 ORDER BY rowid" << gaps;
+            *row("filter") << working << "employee_type IS NOT '辞职' ORDER BY rowid" << gaps;
             Q bySex;
             bySex.order = {{"employee_sex", true}, {"employee_birthday", false}};
-            QTest::newRow(qPrintable(QString("sorted with ties%1").arg(g)))
-                << bySex << "1 ORDER BY employee_sex DESC, employee_birthday, rowid" << gaps;
+            *row("two sort keys") << bySex
+                                  << "1 ORDER BY employee_sex DESC, employee_birthday, rowid"
+                                  << gaps;
+            *row("ties ascending")
+                << sorted(Q(), "employee_sex", false) << "1 ORDER BY employee_sex, rowid" << gaps;
+            *row("ties descending") << sorted(Q(), "employee_sex", true)
+                                    << "1 ORDER BY employee_sex DESC, rowid" << gaps;
+            *row("NULLs first") << sorted(Q(), "employee_birthday", false)
+                                << "1 ORDER BY employee_birthday, rowid" << gaps;
+            *row("NULLs last") << sorted(Q(), "employee_birthday", true)
+                               << "1 ORDER BY employee_birthday DESC, rowid" << gaps;
+            *row("filter, sorted")
+                << sorted(working, "employee_birthday", true)
+                << "employee_type IS NOT '辞职' ORDER BY employee_birthday DESC, rowid" << gaps;
         }
     }
     void farRowsMatchPlainQuery() {
@@ -265,7 +344,10 @@ private slots:
                     t->db().exec("INSERT INTO employee (employee_id, employee_sex, employee_type, "
                                  "employee_birthday) VALUES (?, ?, ?, ?)",
                                  {QString::asprintf("%06d", i), i % 3 ? "男" : "女",
-                                  i % 7 ? "正式" : "辞职", QString::asprintf("19%02d", i % 50)});
+                                  i % 7 ? "正式" : "辞职",
+                                  i % 11 == 5 || (i > 9000 && i < 9900)
+                                      ? QVariant(QMetaType(QMetaType::QString))
+                                      : QVariant(QString::asprintf("19%02d", i % 50))});
                 if (gaps)
                     t->db().exec("DELETE FROM employee WHERE rowid % 1000 = 17 OR rowid < 5 OR "
                                  "rowid BETWEEN 12000 AND 12100");
@@ -277,11 +359,19 @@ private slots:
         m.open(query);
         QCOMPARE(m.rowCount(), expected.size());
         const int n = int(expected.size());
-        for (int row : {n - 1, n - 40, n / 2, n / 2 - 8192, 8191, 8192, 0, 16383, 16384, n / 2 + 1,
-                        3 * n / 4, n - 8193}) {
+        const QList<int> rows{n - 1,     n - 40,   n / 2, n / 2 - 8192, 2047,    2048,
+                              8191,      8192,     0,     16383,        16384,   n / 2 + 1,
+                              3 * n / 4, n - 8193, 4095,  10000,        n - 2049};
+        for (int row : rows)
             QCOMPARE(m.text(row, "employee_id"), expected[row]);
-        }
         QCOMPARE(listed(m), expected);
+
+        m.open(query);
+        QTRY_VERIFY_WITH_TIMEOUT(m.positionsKnown(), 20000);
+        for (auto it = rows.crbegin(); it != rows.crend(); ++it)
+            QCOMPARE(m.text(*it, "employee_id"), expected[*it]);
+        for (int row = n - 1; row >= 0; row -= 997)
+            QCOMPARE(m.text(row, "employee_id"), expected[row]);
     }
 
     // With statistics, a query on sex and department walks the department index
@@ -290,32 +380,49 @@ private slots:
     void plannerPicksTheSelectiveIndex_data() {
         QTest::addColumn<store::RecordQuery>("query");
         QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("plain");
         using Q = store::RecordQuery;
         QTest::newRow("sex, department")
             << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
-            << "ix_employee_dept";
-        // The name index or the department index, either leaves the sex index.
-        QTest::newRow("sex, department, name")
-            << Q().where("employee_sex", Condition::Equal, "女")
+            << "ix_employee_dept"
+            << "employee_sex = '男' AND employee_firstdept = '部门7'";
+        // A name part that many names hold (some 1,300 of 4,000) beside a department
+        // of 100: the department index leads, the name's matches are looked up.
+        QTest::newRow("sex, department, common name part")
+            << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
                    .where("employee_name", Condition::LikeContains, "7")
-            << "";
+            << "ix_employee_dept"
+            << "employee_sex = '男' AND employee_firstdept = '部门7' AND employee_name "
+               "LIKE '%7%'";
+        // A rare one (one name): the name index leads.
+        QTest::newRow("sex, department, rare name part")
+            << Q().where("employee_sex", Condition::Equal, "男")
+                   .where("employee_firstdept", Condition::Equal, "部门7")
+                   .where("employee_name", Condition::LikeContains, "罕见")
+            << "INTEGER PRIMARY KEY"
+            << "employee_sex = '男' AND employee_firstdept = '部门7' AND employee_name "
+               "LIKE '%罕见%'";
     }
     void plannerPicksTheSelectiveIndex() {
         QFETCH(store::RecordQuery, query);
         QFETCH(QString, index);
+        QFETCH(QString, plain);
         TestDatabase t;
         t.db().transaction([&] {
             for (int i = 0; i < 4000; ++i)
                 t.db().exec("INSERT INTO employee (employee_id, employee_name, employee_sex, "
                             "employee_firstdept, employee_type) VALUES (?, ?, ?, ?, ?)",
-                            {QString::asprintf("%06d", i), QString("员工%1").arg(i),
+                            {QString::asprintf("%06d", i),
+                             i == 3447 ? QString("罕见") : QString("员工%1").arg(i),
                              i % 2 ? "男" : "女", QString("部门%1").arg(i % 40),
                              QString("类型%1").arg(i % 30)});
         });
         auto plan = [&] {
-            const store::BuiltQuery b = store::buildQuery(store::tables::employee(), query);
+            const store::BuiltQuery b = store::buildQuery(
+                store::tables::employee(), query,
+                store::statistics::planFor(t.db(), store::tables::employee(), query));
             QSqlQuery q = t.db().exec(
                 "EXPLAIN QUERY PLAN " + b.select(store::tables::employee(), {"rowid"}), b.params);
             QStringList lines;
@@ -325,9 +432,14 @@ private slots:
         };
         QVERIFY2(plan().contains("ix_employee_sex"), qPrintable(plan())); // no statistics yet
         t.db().reopen();
-        if (!index.isEmpty())
-            QVERIFY2(plan().contains(index), qPrintable(plan()));
+        QVERIFY2(plan().contains(index), qPrintable(plan()));
         QVERIFY2(!plan().contains("ix_employee_sex"), qPrintable(plan()));
+        const QStringList expected =
+            ids(t.db().exec("SELECT employee_id FROM employee WHERE " + plain + " ORDER BY rowid"));
+        QVERIFY(!expected.isEmpty());
+        store::EmployeeListModel m(t.db());
+        m.open(query);
+        QCOMPARE(listed(m), expected);
     }
 };
 

@@ -30,6 +30,13 @@ public:
         m_stopped = !reached(done);
         return !m_stopped;
     }
+    // The same count again, from inside one long step (every few milliseconds):
+    // keeps the dialog painted and answers 取消. False once the operator asked to stop.
+    bool stillAt(qint64 done) {
+        if (!m_stopped)
+            m_stopped = !reached(done);
+        return !m_stopped;
+    }
     void end() { finished(); }
 
     // The installed instance; a silent one when none is installed.
@@ -73,6 +80,7 @@ public:
     ProgressRun& operator=(const ProgressRun&) = delete;
 
     bool advance(qint64 done) { return m_progress.advance(done); }
+    bool stillAt(qint64 done) { return m_progress.stillAt(done); }
 
 private:
     Progress& m_progress;

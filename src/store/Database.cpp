@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "common/PasswordHash.h"
+#include "common/Progress.h"
 #include "common/Prompts.h"
 #include "store/ChangeLog.h"
 #include "store/PlannerStatistics.h"
@@ -12,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
+#include <optional>
 #include <sqlite3.h>
 
 namespace store {
@@ -93,13 +95,86 @@ void Database::connectChecked() {
             // The rollback journal keeps the whole database in the one file between
             // statements.
             exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            schema::upgrade(*this);
-            changelog::upgrade(*this);
-            statistics::gatherIfMissing(*this);
+            upgradeOnOpening();
         }
     } catch (...) {
         db.close();
         throw;
+    }
+}
+
+namespace {
+
+// Thrown by a step of the upgrade when the operator stopped it.
+struct UpgradeStopped {};
+
+// While it lives, SQLite calls back every so many steps of its virtual machine
+// (about a millisecond), so that the progress dialog stays painted and answers
+// 取消 during one long statement of the upgrade (building an index of a million
+// rows takes seconds). Asked to stop, the callback interrupts the statement.
+class StatementTicks {
+public:
+    StatementTicks(sqlite3* handle, std::function<bool()> tick)
+        : m_handle(handle), m_tick(std::move(tick)) {
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, 100000, &StatementTicks::call, this);
+    }
+    ~StatementTicks() {
+        if (m_handle)
+            sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    }
+    StatementTicks(const StatementTicks&) = delete;
+    StatementTicks& operator=(const StatementTicks&) = delete;
+
+private:
+    static int call(void* self) { return static_cast<StatementTicks*>(self)->m_tick() ? 0 : 1; }
+    sqlite3* m_handle;
+    std::function<bool()> m_tick;
+};
+
+} // namespace
+
+void Database::upgradeOnOpening() {
+    // On a file made by an earlier version this can take a while (at 1,000,000
+    // employees some ten seconds for the name index and the statistics), so the
+    // progress dialog shows it step by step. The upgrade proper is one
+    // transaction: stopping it undoes it, the file stays as it was and the opening
+    // fails (the program cannot work on the file without it); the next opening
+    // starts it again.
+    const int total = schema::pendingSteps(*this) + statistics::pendingSteps(*this);
+    std::optional<ProgressRun> run;
+    if (total > 0)
+        run.emplace(QStringLiteral("正在升级数据库文件"), QStringLiteral("步"), total);
+    int done = 0;
+    bool stopped = false;
+    const auto stepDone = [&] {
+        if (run && !run->advance(++done))
+            throw UpgradeStopped{};
+    };
+    const StatementTicks ticks(run ? rawHandle() : nullptr, [&] {
+        stopped = stopped || !run->stillAt(done);
+        return !stopped;
+    });
+    const QString stoppedText = QStringLiteral("数据库文件的升级已停止，文件没有改动。");
+    try {
+        transaction([&] {
+            schema::upgrade(*this, stepDone);
+            changelog::upgrade(*this);
+        });
+    } catch (const UpgradeStopped&) {
+        throw DbError(stoppedText);
+    } catch (const DbError&) {
+        if (stopped)
+            throw DbError(stoppedText);
+        throw;
+    }
+    // The statistics only steer the planner: gathered once the upgrade is
+    // committed, their failures passed over (a damaged index must not keep the
+    // file from opening: the reads that meet the damage report it), and a stop
+    // while they are gathered (the last steps) only leaves the rest of them out.
+    try {
+        statistics::gatherIfMissing(*this, stepDone);
+    } catch (const UpgradeStopped&) {
     }
 }
 

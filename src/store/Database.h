@@ -97,6 +97,8 @@ private:
     // Connects to an existing file and checks that it holds the program's tables.
     static std::unique_ptr<Database> connect(const QString& path, bool readOnly);
     void connectChecked();
+    // Brings a file made by an earlier version up to date, showing progress.
+    void upgradeOnOpening();
     // The primary SQLite result code of a failure, from its code or its text.
     static int knownCode(int sqliteCode, const QString& text);
     QString m_path;

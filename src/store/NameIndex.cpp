@@ -120,21 +120,65 @@ QString gramTest(const QList<QList<char32_t>>& chars, qsizetype at, QVariantList
 
 } // namespace
 
-void ensure(const Database& db) {
+namespace {
+
+constexpr qint64 BuildPart = 20000; // employees read per step of the build
+
+bool indexPresent(const Database& db) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                                    "name = ? COLLATE NOCASE"),
+                     {tables::employeeNameGram().name})
+               .toInt() > 0;
+}
+
+qint64 buildParts(qint64 employees) {
+    return qMax<qint64>(1, (employees + BuildPart - 1) / BuildPart);
+}
+
+} // namespace
+
+int pendingSteps(const Database& db) {
+    if (indexPresent(db))
+        return 0;
+    const qint64 employees =
+        db.scalar(QStringLiteral("SELECT count(*) FROM ") + tables::employee().name).toLongLong();
+    return int(buildParts(employees)) + 1;
+}
+
+void ensure(const Database& db, const std::function<void()>& stepDone) {
     const Table& g = tables::employeeNameGram();
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                 "name = ? COLLATE NOCASE"),
-                  {g.name})
-            .toInt() > 0)
+    if (indexPresent(db))
         return;
+    const QString employee = tables::employee().name;
+    // The grams are gathered part by part in a scratch table, then written to the
+    // index in its own order in one pass (as fast as one statement doing both).
+    const QString scratch = QStringLiteral("temp.") + g.name + QStringLiteral("_build");
     db.exec(QStringLiteral("SAVEPOINT name_index"));
     try {
         db.exec(g.createStatement());
-        // Sorted, so that the table is written in its own order in one pass.
-        db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT %2, e.rowid FROM %3 "
-                               "AS e, %4 ORDER BY 1, 2")
-                    .arg(g.name, gramSql(QStringLiteral("e.employee_name")),
-                         tables::employee().name, positionsSql(QStringLiteral("e.employee_name"))));
+        db.exec(QStringLiteral("CREATE TABLE %1 (gram INTEGER, emp INTEGER)").arg(scratch));
+        QSqlQuery range = db.exec(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT "
+                                                 "max(rowid) FROM %1), (SELECT count(*) FROM %1)")
+                                      .arg(employee));
+        nextRow(range);
+        const qint64 low = range.value(0).toLongLong();
+        const qint64 high = range.value(1).toLongLong();
+        const qint64 parts = buildParts(range.value(2).toLongLong());
+        range.finish(); // no statement may be running when the scratch table goes
+        const qint64 width = (high - low + parts) / parts;
+        for (qint64 i = 0; i < parts; ++i) {
+            db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT %2, e.rowid FROM %3 AS e, %4 "
+                                   "WHERE e.rowid >= ? AND e.rowid < ?")
+                        .arg(scratch, gramSql(QStringLiteral("e.employee_name")), employee,
+                             positionsSql(QStringLiteral("e.employee_name"))),
+                    {low + i * width, low + (i + 1) * width});
+            if (stepDone)
+                stepDone();
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT gram, emp FROM %2 "
+                               "ORDER BY 1, 2")
+                    .arg(g.name, scratch));
+        db.exec(QStringLiteral("DROP TABLE ") + scratch);
         for (const QString& sql : triggerStatements())
             db.exec(sql);
         db.exec(QStringLiteral("RELEASE name_index"));
@@ -146,6 +190,8 @@ void ensure(const Database& db) {
         }
         throw;
     }
+    if (stepDone)
+        stepDone();
 }
 
 int deleteAllEmployees(const Database& db) {
@@ -161,15 +207,19 @@ int deleteAllEmployees(const Database& db) {
     return removed;
 }
 
-Lookup lookup(const Table& table, const Condition& c, QVariantList& params) {
+Lookup lookup(const Table& table, const Condition& c, QVariantList& params, bool leads) {
     const QList<QList<char32_t>> chars = searchedCharacters(table, c);
     if (chars.isEmpty())
         return {};
     const QString g = tables::employeeNameGram().name;
+    // A unary plus keeps the engine from starting at the key: the matches are
+    // then gathered once and each row the other conditions select is looked up
+    // among them, without reading the employee's row for it.
+    const QString key = leads ? table.key : QStringLiteral("+") + table.key;
     bool single = false;
     if (chars.size() <= 2)
         return {QStringLiteral("%3 IN (SELECT emp FROM %1 WHERE %2)")
-                    .arg(g, gramTest(chars, 0, params, &single), table.key),
+                    .arg(g, gramTest(chars, 0, params, &single), key),
                 true};
     // Every pair must be there; the name itself then says whether they follow
     // one another.
@@ -187,9 +237,26 @@ Lookup lookup(const Table& table, const Condition& c, QVariantList& params) {
         selects << QStringLiteral("SELECT emp FROM %1 WHERE %2").arg(g, test);
         params << pairParams;
     }
-    return {
-        QStringLiteral("%2 IN (%1)").arg(selects.join(QStringLiteral(" INTERSECT ")), table.key),
-        false};
+    return {QStringLiteral("%2 IN (%1)").arg(selects.join(QStringLiteral(" INTERSECT ")), key),
+            false};
+}
+
+qint64 matchEstimate(const Database& db, const Table& table, const Condition& c) {
+    const QList<QList<char32_t>> chars = searchedCharacters(table, c);
+    if (chars.isEmpty())
+        return -1;
+    qint64 fewest = -1;
+    for (qsizetype i = 0; i == 0 || i + 1 < chars.size(); ++i) {
+        QVariantList params;
+        bool single = false;
+        const QString test = gramTest(chars, i, params, &single);
+        const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                                       .arg(tables::employeeNameGram().name, test),
+                                   params)
+                             .toLongLong();
+        fewest = fewest < 0 ? n : qMin(fewest, n);
+    }
+    return fewest;
 }
 
 QString keysInTableOrder(const Table& table, const RecordQuery& query, QVariantList& params) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace store {
 
@@ -24,8 +25,11 @@ namespace nameindex {
 
 // Creates the table and its triggers and fills it from the employees, when the
 // file was made before the index existed; does nothing when it is there. Runs
-// in a savepoint: a failure leaves the file as it was.
-void ensure(const Database& db);
+// in a savepoint: a failure leaves the file as it was. The names are read in
+// parts of some 20,000 employees, stepDone() called after each and after the
+// index is written (pendingSteps() counts them); stepDone may throw to stop.
+void ensure(const Database& db, const std::function<void()>& stepDone = {});
+int pendingSteps(const Database& db);
 
 // Deletes every employee and empties the index with them, as one truncation of
 // each table: the row trigger would otherwise turn the deletion into one of every
@@ -34,6 +38,8 @@ void ensure(const Database& db);
 int deleteAllEmployees(const Database& db);
 
 // A condition on rowid through the index, with its values appended to params.
+// leads: the engine may start from the index's matches (and read each of them);
+// otherwise the condition only tests the rows another condition selects.
 // exact: it selects exactly the rows where the condition holds; otherwise it
 // selects candidates, and the plain test must follow it. sql is empty when the
 // index cannot serve the condition (another table or column, another operator,
@@ -42,7 +48,12 @@ struct Lookup {
     QString sql;
     bool exact = false;
 };
-Lookup lookup(const Table& table, const Condition& c, QVariantList& params);
+Lookup lookup(const Table& table, const Condition& c, QVariantList& params, bool leads = true);
+
+// About how many rows of the index a search for c meets (an employee whose name
+// holds the text twice counts twice; for three characters or more, the fewest
+// of any of its pairs), counted in the index; -1 when the index cannot serve c.
+qint64 matchEstimate(const Database& db, const Table& table, const Condition& c);
 
 // When query is one condition the index answers exactly, without reading the
 // names (a text of one or two characters) and with no order given: a statement

@@ -4,10 +4,13 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/NameIndex.h"
+#include "store/PlannerStatistics.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace store {
 
@@ -29,13 +32,22 @@ bool needsFullScan(const QList<Condition>& conditions) {
 
 // The keys of a query's rows in the opposite order, the table-order tie-break
 // included (the key descending alone: a tie-break after it would cost a sort).
-QString reversedKeys(const Table& table, const RecordQuery& query) {
+QString reversedKeys(const Table& table, const RecordQuery& query, const QueryPlan& plan) {
     RecordQuery r = query;
     for (SortKey& k : r.order)
         k.descending = !k.descending;
-    BuiltQuery b = buildQuery(table, r);
+    BuiltQuery b = buildQuery(table, r, plan);
     b.orderBy += QStringLiteral(" DESC");
     return b.select(table, {table.key});
+}
+
+// The keys of the rows where a condition holds, in table order: the condition
+// picks its own index, and the keys it finds are gathered and then sorted, so
+// that neither a walk in table order nor a second look-up of each row is needed.
+QString keysSortedApart(const Table& table, const QString& where) {
+    return QStringLiteral("WITH matched AS MATERIALIZED (SELECT %3 AS k FROM %1 WHERE %2) "
+                          "SELECT k FROM matched ORDER BY k")
+        .arg(table.name, where, table.key);
 }
 
 } // namespace
@@ -43,15 +55,19 @@ QString reversedKeys(const Table& table, const RecordQuery& query) {
 RecordListModel::RecordListModel(Database& db, const Table& table, QList<Column> shown,
                                  QObject* parent)
     : QAbstractTableModel(parent), m_db(db), m_table(table),
-      m_shown(shown.isEmpty() ? table.listedColumns() : std::move(shown)) {
+      m_shown(shown.isEmpty() ? table.listedColumns() : std::move(shown)),
+      m_learnTimer(new QTimer(this)) {
     for (Column& c : m_shown)
         c.name = m_table.column(c.name).name;
+    m_learnTimer->setSingleShot(true);
+    connect(m_learnTimer, &QTimer::timeout, this, &RecordListModel::learnPositions);
 }
 
 RecordListModel::~RecordListModel() = default;
 
 void RecordListModel::open(const RecordQuery& query) {
-    const BuiltQuery built = buildQuery(m_table, query);
+    const QueryPlan plan = statistics::planFor(m_db, m_table, query);
+    const BuiltQuery built = buildQuery(m_table, query, plan);
     // A search for a part of a name the name index answers alone: the keys come
     // from the index in table order, without reading a row of the table.
     QVariantList indexParams;
@@ -63,10 +79,7 @@ void RecordListModel::open(const RecordQuery& query) {
         // of the whole table in table order, one pass over the narrowest index
         // collects the matching keys, and their number is the count.
         QSqlQuery q = indexKeys.isEmpty()
-                          ? m_db.exec(QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN "
-                                                     "(SELECT %3 FROM %1 WHERE %2) ORDER BY %3")
-                                          .arg(m_table.name, built.where, m_table.key),
-                                      built.params)
+                          ? m_db.exec(keysSortedApart(m_table, built.where), built.params)
                           : m_db.exec(indexKeys, indexParams);
         while (q.next()) {
             const int chunkIndex = int(count / ChunkSize);
@@ -83,38 +96,26 @@ void RecordListModel::open(const RecordQuery& query) {
     // the keys, rather than walk the rows in table order to spare that sort.
     const bool fewInTableOrder =
         query.order.isEmpty() && !built.where.isEmpty() && count <= FewRows;
-    QSqlQuery keys =
-        m_db.prepare((!indexKeys.isEmpty() ? indexKeys
-                      : fewInTableOrder ? QStringLiteral("SELECT %3 FROM %1 WHERE %3 IN (SELECT %3 "
-                                                         "FROM %1 WHERE %2) ORDER BY %3")
-                                              .arg(m_table.name, built.where, m_table.key)
-                                        : built.select(m_table, {m_table.key})) +
-                     QStringLiteral(" LIMIT ? OFFSET ?"));
+    QSqlQuery keys = m_db.prepare((!indexKeys.isEmpty() ? indexKeys
+                                   : fewInTableOrder    ? keysSortedApart(m_table, built.where)
+                                                        : built.select(m_table, {m_table.key})) +
+                                  QStringLiteral(" LIMIT ? OFFSET ?"));
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
         byPosition.reverse =
-            m_db.prepare(reversedKeys(m_table, query) + QStringLiteral(" LIMIT ? OFFSET ?"));
-        if (query.order.isEmpty()) {
-            const QString where =
-                built.where.isEmpty() ? QString() : built.where + QStringLiteral(" AND ");
-            byPosition.after = m_db.prepare(
-                QStringLiteral("SELECT %3 FROM %1 WHERE %2%3 > ? ORDER BY %3 LIMIT ? OFFSET ?")
-                    .arg(m_table.name, where, m_table.key));
-            byPosition.before = m_db.prepare(
-                QStringLiteral("SELECT %3 FROM %1 WHERE %2%3 < ? ORDER BY %3 DESC LIMIT ? OFFSET ?")
-                    .arg(m_table.name, where, m_table.key));
-            if (built.where.isEmpty() && count > 0) {
-                // Every row in table order, and no key missing between the first and
-                // the last: the key of a position is the first key plus the position.
-                // (Two subqueries: min and max together would read the whole table.)
-                QSqlQuery ends = m_db.exec(
-                    QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
-                        .arg(m_table.name, m_table.key));
-                if (nextRow(ends) &&
-                    ends.value(1).toLongLong() - ends.value(0).toLongLong() + 1 == count)
-                    byPosition.denseFrom = ends.value(0).toLongLong();
-            }
+            m_db.prepare(reversedKeys(m_table, query, plan) + QStringLiteral(" LIMIT ? OFFSET ?"));
+        byPosition.keyset = hasKeysetPieces(query);
+        if (query.order.isEmpty() && built.where.isEmpty() && count > 0) {
+            // Every row in table order, and no key missing between the first and
+            // the last: the key of a position is the first key plus the position.
+            // (Two subqueries: min and max together would read the whole table.)
+            QSqlQuery ends = m_db.exec(
+                QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
+                    .arg(m_table.name, m_table.key));
+            if (nextRow(ends) &&
+                ends.value(1).toLongLong() - ends.value(0).toLongLong() + 1 == count)
+                byPosition.denseFrom = ends.value(0).toLongLong();
         }
     }
     if (m_cellQuery.lastQuery().isEmpty()) {
@@ -132,6 +133,7 @@ void RecordListModel::open(const RecordQuery& query) {
 
     beginResetModel();
     m_query = query;
+    m_plan = plan;
     m_open = true;
     m_count = count;
     m_keyQuery = std::move(keys);
@@ -143,7 +145,13 @@ void RecordListModel::open(const RecordQuery& query) {
     m_pages.clear();
     m_pageOrder.clear();
     m_failed = false;
+    m_known.clear();
+    m_statements.clear();
+    m_learnedTo = -1;
+    m_learnStep = 4 * ChunkSize;
     endResetModel();
+    if (!positionsKnown())
+        m_learnTimer->start(0);
 }
 
 void RecordListModel::close() {
@@ -155,6 +163,9 @@ void RecordListModel::close() {
     m_keyQuery = QSqlQuery();
     m_keysByPosition = KeysByPosition();
     m_cellQuery = QSqlQuery();
+    m_statements.clear();
+    m_known.clear();
+    m_learnTimer->stop();
     m_chunks.clear();
     m_chunkOrder.clear();
     m_pages.clear();
@@ -198,6 +209,130 @@ void RecordListModel::readFailed(const QString& text) const {
                        [text] { Prompts::current().error(text); });
 }
 
+bool RecordListModel::positionsKnown() const {
+    return !m_open || !m_keysByPosition.keyset || m_keysByPosition.denseFrom >= 0 ||
+           m_count <= 4 * ChunkSize || m_learnedTo >= m_count - 1;
+}
+
+QSqlQuery& RecordListModel::statement(const QString& sql) const {
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.insert(sql, m_db.prepare(sql));
+    return *it;
+}
+
+bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
+                           QVector<qint64>& keys) const {
+    QVariant value;
+    if (!m_query.order.isEmpty()) {
+        QSqlQuery& v = statement(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(m_table.column(m_query.order[0].column).name, m_table.name, m_table.key));
+        v.bindValue(0, key);
+        if (!v.exec())
+            throw DbError(Database::errorText(v.lastError()));
+        const bool there = nextRow(v);
+        if (there)
+            value = v.value(0);
+        v.finish();
+        if (!there)
+            return false;
+    }
+    const qsizetype wanted = keys.size() + need;
+    for (const BuiltQuery& piece : keysetPieces(m_table, m_query, m_plan, value, key, forward)) {
+        QSqlQuery& q =
+            statement(piece.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"));
+        int i = 0;
+        for (const QVariant& p : piece.params)
+            q.bindValue(i++, p);
+        q.bindValue(i++, wanted - keys.size());
+        q.bindValue(i++, skip);
+        if (!q.exec())
+            throw DbError(Database::errorText(q.lastError()));
+        const qsizetype before = keys.size();
+        while (nextRow(q))
+            keys.append(q.value(0).toLongLong());
+        q.finish();
+        if (keys.size() == wanted)
+            break;
+        if (keys.size() > before || skip == 0) {
+            skip = 0;
+            continue;
+        }
+        // The piece ends before the row sought: step over all of its rows.
+        QSqlQuery& n = statement(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 "
+                                                "LIMIT ?)")
+                                     .arg(m_table.name, piece.where));
+        i = 0;
+        for (const QVariant& p : piece.params)
+            n.bindValue(i++, p);
+        n.bindValue(i, skip);
+        if (!n.exec())
+            throw DbError(Database::errorText(n.lastError()));
+        if (nextRow(n))
+            skip -= n.value(0).toLongLong();
+        n.finish();
+    }
+    return true;
+}
+
+QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
+    KeysByPosition& by = m_keysByPosition;
+    const qint64 last = first + size - 1;
+    for (;;) {
+        // Of the ways to the chunk, the one that steps over the fewest rows: from the
+        // first row, from the last (the order reversed), or from the nearest known
+        // row on either side.
+        QSqlQuery* q = &m_keyQuery;
+        qint64 skip = first;
+        bool backwards = false;
+        if (!by.reverse.lastQuery().isEmpty() && m_count - 1 - last < skip) {
+            q = &by.reverse;
+            skip = m_count - 1 - last;
+            backwards = true;
+        }
+        const QMap<qint64, qint64>& known = m_known;
+        auto mark = known.cend();
+        if (by.keyset) {
+            const auto after = known.upperBound(last);
+            if (after != known.cend() && after.key() - last - 1 < skip) {
+                mark = after;
+                skip = after.key() - last - 1;
+                backwards = true;
+            }
+            const auto before = known.lowerBound(first);
+            if (before != known.cbegin() && first - std::prev(before).key() - 1 < skip) {
+                mark = std::prev(before);
+                skip = first - mark.key() - 1;
+                backwards = false;
+            }
+        }
+        QVector<qint64> keys;
+        keys.reserve(size);
+        if (mark != known.cend()) {
+            if (!walk(mark.value(), !backwards, skip, size, keys)) {
+                m_known.remove(mark.key()); // that row is gone; try another way
+                continue;
+            }
+        } else {
+            int i = 0;
+            for (const QVariant& p : m_keyParams)
+                q->bindValue(i++, p);
+            q->bindValue(i++, size);
+            q->bindValue(i++, skip);
+            if (!q->exec())
+                throw DbError(Database::errorText(q->lastError()));
+            while (q->next())
+                keys.append(q->value(0).toLongLong());
+            throwIfFailed(*q);
+            q->finish();
+        }
+        if (backwards)
+            std::reverse(keys.begin(), keys.end());
+        return keys;
+    }
+}
+
 const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
     auto it = m_chunks.find(chunkIndex);
     if (it != m_chunks.end())
@@ -205,60 +340,65 @@ const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
     const qint64 first = qint64(chunkIndex) * ChunkSize;
     const qint64 size = qMax<qint64>(0, qMin<qint64>(ChunkSize, m_count - first));
     QVector<qint64> keys;
-    keys.reserve(ChunkSize);
-    KeysByPosition& by = m_keysByPosition;
-    if (by.denseFrom >= 0) {
+    if (m_keysByPosition.denseFrom >= 0) {
+        keys.reserve(size);
         for (qint64 k = 0; k < size; ++k)
-            keys.append(by.denseFrom + first + k);
-    } else {
-        // Of the ways to the chunk, the one that steps over the fewest rows: from
-        // the first row, from the last (the order reversed), or, in table order,
-        // from the nearest chunk already read on either side.
-        QSqlQuery* q = &m_keyQuery;
-        qint64 skip = first;
-        QVariant from;
-        bool backwards = false;
-        if (!by.reverse.lastQuery().isEmpty() && m_count - first - size < skip) {
-            q = &by.reverse;
-            skip = m_count - first - size;
-            backwards = true;
+            keys.append(m_keysByPosition.denseFrom + first + k);
+    } else if (size > 0) {
+        keys = readKeys(first, size);
+        if (m_keysByPosition.keyset && keys.size() == size) {
+            m_known.insert(first, keys.first());
+            m_known.insert(first + size - 1, keys.last());
         }
-        if (!by.after.lastQuery().isEmpty()) {
-            for (auto c = m_chunks.cbegin(); c != m_chunks.cend(); ++c) {
-                if (c->isEmpty())
-                    continue;
-                const qint64 gap =
-                    c.key() < chunkIndex
-                        ? qint64(chunkIndex - c.key() - 1) * ChunkSize
-                        : qint64(c.key() - chunkIndex - 1) * ChunkSize + (ChunkSize - size);
-                if (gap < skip) {
-                    skip = gap;
-                    backwards = c.key() > chunkIndex;
-                    q = backwards ? &by.before : &by.after;
-                    from = backwards ? c->first() : c->last();
-                }
-            }
-        }
-        int i = 0;
-        for (const QVariant& p : m_keyParams)
-            q->bindValue(i++, p);
-        if (from.isValid())
-            q->bindValue(i++, from);
-        q->bindValue(i++, size);
-        q->bindValue(i++, skip);
-        if (!q->exec())
-            throw DbError(Database::errorText(q->lastError()));
-        while (q->next())
-            keys.append(q->value(0).toLongLong());
-        throwIfFailed(*q);
-        q->finish();
-        if (backwards)
-            std::reverse(keys.begin(), keys.end());
     }
     if (m_chunks.size() >= MaxCachedChunks)
         m_chunks.remove(m_chunkOrder.takeFirst());
     m_chunkOrder.append(chunkIndex);
     return *m_chunks.insert(chunkIndex, keys);
+}
+
+void RecordListModel::learnPositions() {
+    if (positionsKnown())
+        return;
+    // A slice short enough not to be felt; the next one runs when the program is
+    // idle again.
+    constexpr qint64 SliceMs = 4;
+    constexpr qint64 StepNs = 1000000;
+    QElapsedTimer slice;
+    slice.start();
+    try {
+        if (m_learnedTo < 0) {
+            const QVector<qint64>& keys = chunk(0);
+            if (keys.size() < qMin<qint64>(ChunkSize, m_count))
+                return; // rows vanished behind the list's back; it reads as it can
+            m_learnedTo = keys.size() - 1;
+            m_known.insert(m_learnedTo, keys.last());
+        }
+        while (m_learnedTo < m_count - 1) {
+            const qint64 step = qMin(m_learnStep, m_count - 1 - m_learnedTo);
+            QElapsedTimer t;
+            t.start();
+            QVector<qint64> keys;
+            const auto from = std::as_const(m_known).find(m_learnedTo);
+            if (from == std::as_const(m_known).cend() ||
+                !walk(from.value(), true, step - 1, 1, keys) || keys.isEmpty())
+                return;
+            m_learnedTo += step;
+            m_known.insert(m_learnedTo, keys.first());
+            // Steps of about a millisecond: a jump later walks at most that far.
+            const qint64 ns = t.nsecsElapsed();
+            if (ns < StepNs && m_learnStep < 16 * ChunkSize)
+                m_learnStep *= 2;
+            else if (ns > 2 * StepNs && m_learnStep > ChunkSize / 2)
+                m_learnStep /= 2;
+            if (slice.elapsed() >= SliceMs)
+                break;
+        }
+    } catch (const DbError&) {
+        return; // the reads that meet the failure report it
+    }
+    if (!positionsKnown())
+        m_learnTimer->start(0);
 }
 
 const QVector<RecordListModel::Row>& RecordListModel::page(int pageIndex) const {

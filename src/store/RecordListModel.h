@@ -6,9 +6,12 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVector>
+
+class QTimer;
 
 namespace store {
 
@@ -63,15 +66,21 @@ public:
 
     Database& database() const { return m_db; }
 
+    // True once the list knows a key at least every few thousand positions, so that
+    // a jump to any position reads from a known row nearby. A large sorted or
+    // filtered list learns them while the program is idle after opening (a walk
+    // of the whole list in slices of a few milliseconds); other lists at once.
+    bool positionsKnown() const;
+
 protected:
     // Forgets the cached cells, so that they are read again (after an edit).
     void dropCachedRows();
 
 private:
     static constexpr int PageSize = 200;
-    static constexpr int ChunkSize = 8192; // row keys read at a time
+    static constexpr int ChunkSize = 2048; // row keys read at a time
     static constexpr int MaxCachedPages = 64;
-    static constexpr int MaxCachedChunks = 16;
+    static constexpr int MaxCachedChunks = 64;
     static constexpr qsizetype FewRows = 4096;
 
     struct Row {
@@ -80,6 +89,13 @@ private:
     };
     const QVector<Row>& page(int pageIndex) const;
     const QVector<qint64>& chunk(int chunkIndex) const;
+    QVector<qint64> readKeys(qint64 first, qint64 size) const;
+    // Up to need keys lying skip rows past the row with key in walking order (see
+    // keysetPieces()), appended to keys; false when that row is gone.
+    bool walk(qint64 key, bool forward, qint64 skip, qint64 need, QVector<qint64>& keys) const;
+    QSqlQuery& statement(const QString& sql) const;
+    // One slice of learning positions (see positionsKnown()); runs again until done.
+    void learnPositions();
     void readFailed(const QString& text) const;
 
     Database& m_db;
@@ -88,15 +104,22 @@ private:
     RecordQuery m_query;
     bool m_open = false;
     qsizetype m_count = 0;
+    QueryPlan m_plan;
     // Other ways to the keys of a far chunk, prepared once per opening.
     struct KeysByPosition {
         QSqlQuery reverse;     // the query in the opposite order, LIMIT and OFFSET
-        QSqlQuery after;       // in table order: after a key, LIMIT and OFFSET
-        QSqlQuery before;      // in table order: before a key, backwards
         qint64 denseFrom = -1; // every row in table order with no key missing: the first
+        bool keyset = false;   // walks from known rows (keysetPieces()) serve the query
     };
     mutable QSqlQuery m_keyQuery; // the keys of one chunk, prepared once per opening
     mutable KeysByPosition m_keysByPosition;
+    // Known keys by position: the ends of every chunk read and the steps of the
+    // walk that learns positions. A far chunk is read from the nearest of them.
+    mutable QMap<qint64, qint64> m_known;
+    mutable QHash<QString, QSqlQuery> m_statements; // the walks' statements, by text
+    qint64 m_learnedTo = -1;   // positions learned from the first row up to here
+    qint64 m_learnStep = 8192; // rows between two learned positions; adapts to the cost
+    QTimer* m_learnTimer = nullptr;
     QVariantList m_keyParams;      // the query's values, bound before LIMIT and OFFSET
     mutable QSqlQuery m_cellQuery; // the cells of one page by key, prepared once
     mutable QHash<int, QVector<qint64>> m_chunks;

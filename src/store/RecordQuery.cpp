@@ -48,11 +48,12 @@ QString plainCondition(const QString& col, const Condition& c, QVariantList& par
     return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
 }
 
-QString condition(const Table& table, const Condition& c, QVariantList& params) {
+QString condition(const Table& table, const Condition& c, QVariantList& params,
+                  const QueryPlan& plan) {
     if (c.op == Condition::AnyOf) {
         QStringList parts;
         for (const Condition& a : c.alternatives)
-            parts << condition(table, a, params);
+            parts << condition(table, a, params, plan);
         return parts.isEmpty()
                    ? QStringLiteral("0")
                    : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
@@ -60,7 +61,8 @@ QString condition(const Table& table, const Condition& c, QVariantList& params) 
     const QString col = checkedColumn(table, c.column);
     if (c.op == Condition::Contains || c.op == Condition::LikeContains) {
         QVariantList indexParams;
-        const nameindex::Lookup index = nameindex::lookup(table, c, indexParams);
+        const nameindex::Lookup index =
+            nameindex::lookup(table, c, indexParams, plan.nameIndexLeads);
         if (!index.sql.isEmpty()) {
             params << indexParams;
             if (index.exact)
@@ -119,11 +121,11 @@ QString condition(const Table& table, const Condition& c, QVariantList& params) 
 
 } // namespace
 
-BuiltQuery buildQuery(const Table& table, const RecordQuery& query) {
+BuiltQuery buildQuery(const Table& table, const RecordQuery& query, const QueryPlan& plan) {
     BuiltQuery b;
     QStringList parts;
     for (const Condition& c : query.conditions)
-        parts << condition(table, c, b.params);
+        parts << condition(table, c, b.params, plan);
     b.where = parts.join(QStringLiteral(" AND "));
     QStringList order;
     for (const SortKey& k : query.order)
@@ -148,6 +150,49 @@ QString BuiltQuery::count(const Table& table) const {
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return sql;
+}
+
+} // namespace store
+
+namespace store {
+
+bool hasKeysetPieces(const RecordQuery& query) {
+    return !query.anyOrder && query.order.size() <= 1;
+}
+
+QList<BuiltQuery> keysetPieces(const Table& table, const RecordQuery& query, const QueryPlan& plan,
+                               const QVariant& value, qint64 key, bool forward) {
+    const BuiltQuery base = buildQuery(table, query, plan);
+    const QString k = table.key;
+    const QString keyOrder = forward ? k : k + QStringLiteral(" DESC");
+    const QString beyondKey = k + (forward ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+    auto piece = [&](const QString& test, const QVariantList& values, const QString& order) {
+        BuiltQuery b;
+        b.where = base.where.isEmpty() ? test : QStringLiteral("(%1) AND %2").arg(base.where, test);
+        b.params = base.params + values;
+        b.orderBy = order;
+        return b;
+    };
+    if (query.order.isEmpty())
+        return {piece(beyondKey, {key}, keyOrder)};
+    const QString c = checkedColumn(table, query.order[0].column);
+    // Walking toward larger values of the column (NULL is the smallest).
+    const bool up = forward != query.order[0].descending;
+    const QString valueOrder =
+        c + (up ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + keyOrder;
+    QList<BuiltQuery> pieces;
+    if (value.isNull()) {
+        pieces << piece(c + QStringLiteral(" IS NULL AND ") + beyondKey, {key}, keyOrder);
+        if (up)
+            pieces << piece(c + QStringLiteral(" IS NOT NULL"), {}, valueOrder);
+        return pieces;
+    }
+    pieces << piece(c + QStringLiteral(" = ? AND ") + beyondKey, {value, key}, keyOrder);
+    pieces << piece(c + (up ? QStringLiteral(" > ?") : QStringLiteral(" < ?")), {value},
+                    valueOrder);
+    if (!up)
+        pieces << piece(c + QStringLiteral(" IS NULL"), {}, keyOrder);
+    return pieces;
 }
 
 } // namespace store

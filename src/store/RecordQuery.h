@@ -76,6 +76,29 @@ struct BuiltQuery {
     QString count(const Table& table) const;
 };
 
-BuiltQuery buildQuery(const Table& table, const RecordQuery& query);
+// How a query's statement is steered, decided from the database's statistics
+// (store/PlannerStatistics.h). A search for a part of the name selects its
+// candidates through the name index; by default those candidates lead (the
+// engine reads each of them and tests the other conditions). When another
+// condition's index selects far fewer rows than the name has matches, the name
+// matches are only looked up for the rows that index selects instead.
+struct QueryPlan {
+    bool nameIndexLeads = true;
+};
+
+BuiltQuery buildQuery(const Table& table, const RecordQuery& query, const QueryPlan& plan = {});
+
+// True when keysetPieces() serves the query: table order or one sort key.
+bool hasKeysetPieces(const RecordQuery& query);
+
+// The rows of a query that come after (forward) or before (backward) one of its
+// rows in the query's order, as consecutive pieces in walking order (backward:
+// each piece ordered the other way). The row is given by its key and, for a
+// sorted query, its value of the sort column (null for NULL). Each piece is one
+// range of an index (ties of the row's value after or before its key, then the
+// values beyond it, then NULLs where they follow), so that a walk from a known
+// row starts at that row rather than at the first row of the list.
+QList<BuiltQuery> keysetPieces(const Table& table, const RecordQuery& query, const QueryPlan& plan,
+                               const QVariant& value, qint64 key, bool forward);
 
 } // namespace store

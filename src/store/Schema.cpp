@@ -24,7 +24,10 @@ QStringList createStatements() {
     return statements;
 }
 
-void ensureIndexes(const Database& db) {
+namespace {
+
+// Each index of ensureIndexes(): its name and the statement that creates it.
+QList<QPair<QString, QString>> indexStatements() {
     // The department views, quick filters and sorts of the employee list select
     // and order by these columns; the history lists select by employee number.
     static const char* const employeeIndexes[] = {
@@ -59,15 +62,52 @@ void ensureIndexes(const Database& db) {
         "ix_employee_paytype ON employee (employee_paytype)",
         "ix_employee_school ON employee (employee_school)",
     };
+    QList<QPair<QString, QString>> result;
+    for (const char* index : employeeIndexes) {
+        const QString text = QString::fromLatin1(index);
+        result.append({text.section(QLatin1Char(' '), 0, 0),
+                       QStringLiteral("CREATE INDEX IF NOT EXISTS ") + text});
+    }
+    for (const Table* t : tables::employeeRecordTables()) {
+        const QString name = QStringLiteral("ix_%1_emp").arg(t->name.toLower());
+        result.append({name, QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                                 .arg(name, t->name, t->employeeColumn)});
+    }
+    return result;
+}
+
+QSet<QString> presentIndexes(const Database& db) {
+    QSet<QString> present;
+    QSqlQuery q = db.exec("SELECT name FROM sqlite_master WHERE type = 'index'");
+    while (nextRow(q))
+        present.insert(q.value(0).toString().toLower());
+    return present;
+}
+
+} // namespace
+
+void ensureIndexes(const Database& db, const StepDone& stepDone) {
     // Earlier names of indexes now covered by the ones below.
     for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
-    for (const char* index : employeeIndexes)
-        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(index));
-    for (const Table* t : tables::employeeRecordTables())
-        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_emp ON %1 (%2)")
-                    .arg(t->name.toLower(), t->employeeColumn));
-    nameindex::ensure(db);
+    const QSet<QString> present = presentIndexes(db);
+    for (const auto& [name, sql] : indexStatements()) {
+        if (present.contains(name.toLower()))
+            continue;
+        db.exec(sql);
+        if (stepDone)
+            stepDone();
+    }
+    nameindex::ensure(db, stepDone);
+}
+
+int pendingSteps(const Database& db) {
+    const QSet<QString> present = presentIndexes(db);
+    int steps = 0;
+    for (const auto& index : indexStatements())
+        if (!present.contains(index.first.toLower()))
+            ++steps;
+    return steps + nameindex::pendingSteps(db);
 }
 
 namespace {
@@ -108,21 +148,15 @@ void addMissingColumns(const Database& db) {
     }
 }
 
-// What a file made by an earlier version of the program lacks, in order. Every
-// step runs at each opening for writing and does nothing on a file that already
-// has what it adds, so a new step is all an upgrade needs.
-using UpgradeStep = void (*)(const Database&);
-const UpgradeStep kUpgradeSteps[] = {
-    addMissingTables,
-    addMissingColumns,
-    ensureIndexes,
-};
-
 } // namespace
 
-void upgrade(const Database& db) {
-    for (UpgradeStep step : kUpgradeSteps)
-        step(db);
+void upgrade(const Database& db, const StepDone& stepDone) {
+    // What a file made by an earlier version of the program lacks, in order. Every
+    // step runs at each opening for writing and does nothing on a file that
+    // already has what it adds, so a new step is all an upgrade needs.
+    addMissingTables(db);
+    addMissingColumns(db);
+    ensureIndexes(db, stepDone);
 }
 
 QStringList missingTables(const Database& db) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 namespace store {
 
@@ -15,13 +16,20 @@ QStringList tableNames();
 // table descriptions (the indexes follow through ensureIndexes).
 QStringList createStatements();
 
+// Called after each step of an upgrade that does real work (an index built, a
+// part of the name index filled); it throws to stop the upgrade.
+using StepDone = std::function<void()>;
+
 // Adds the indexes that make the lists fast; harmless on a database that has them.
-void ensureIndexes(const Database& db);
+void ensureIndexes(const Database& db, const StepDone& stepDone = {});
 
 // Brings a file made by an earlier version up to date: the tables and columns
 // described since, then the indexes. Runs at each opening for writing; each step
 // is harmless on a file that has what it adds.
-void upgrade(const Database& db);
+void upgrade(const Database& db, const StepDone& stepDone = {});
+
+// The number of steps upgrade() will report on this file: 0 for a current one.
+int pendingSteps(const Database& db);
 
 // Names of the tables the file lacks (compared without regard to case); a table
 // described as added later is never missing, the upgrade creates it.
