@@ -75,8 +75,9 @@ private slots:
                 continue;
             QCOMPARE(t.db().scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
         }
-        // Rollback journal, not WAL: the file is the whole database.
-        QCOMPARE(t.db().scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        // Rollback journal, not WAL: the file is the whole database (a server has no file).
+        if (!TestDatabase::onServer())
+            QCOMPARE(t.db().scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
         // One employee per number.
         t.db().exec("INSERT INTO employee (employee_id) VALUES ('000001')");
         QVERIFY_THROWS_EXCEPTION(
@@ -88,6 +89,7 @@ private slots:
     // same tables, columns, keys and indexes as a new file, so that files in use
     // need nothing.
     void generatedSchemaIsTheStoredFilesSchema() {
+        SQLITE_ONLY("compares with database files made by earlier versions");
         static const char* const earlier[] = {
             "CREATE TABLE systemSet (systemname TEXT, CorpName TEXT, Employee_number INTEGER, "
             "EndEmployee_id INTEGER, show_outemployee INTEGER NOT NULL DEFAULT 0, "
@@ -178,6 +180,7 @@ private slots:
 
     // The file and its journal are readable by their owner only.
     void newDatabaseIsPrivate() {
+        SQLITE_ONLY("the permissions of the database file and its journal");
         QTemporaryDir dir;
         const QString path = dir.path() + "/adjt.mdb";
         Database::create(path);
@@ -204,6 +207,7 @@ private slots:
     }
 
     void createWithoutPasswordLeavesAdminWithout() {
+        SQLITE_ONLY("creates a database file; the server's creation is tested with the commands");
         QTemporaryDir dir;
         const QString path = dir.path() + "/x.mdb";
         Database::create(path);
@@ -238,6 +242,7 @@ private slots:
         QTest::newRow("table missing") << QByteArray() << true;
     }
     void unusableFilesFailToOpen() {
+        SQLITE_ONLY("files that are not databases; an unreachable server is tested apart");
         QFETCH(QByteArray, content);
         QFETCH(bool, dropTable);
         QTemporaryDir dir;
@@ -314,19 +319,20 @@ private slots:
         QTest::addColumn<store::RecordQuery>("query");
         QTest::addColumn<QString>("plain"); // the same rows by a plain statement
         using C = store::Condition;
-        QTest::newRow("all") << store::RecordQuery() << "1 ORDER BY rowid";
+        // (Written so that both engines read them alike.)
+        QTest::newRow("all") << store::RecordQuery() << "1 = 1 ORDER BY rowid";
         QTest::newRow("not equal")
             << store::RecordQuery().where("employee_type", C::NotEqual, "辞职")
-            << "employee_type IS NOT '辞职' ORDER BY rowid";
+            << "(employee_type <> '辞职' OR employee_type IS NULL) ORDER BY rowid";
         QTest::newRow("contains") << store::RecordQuery().where("employee_name", C::Contains, "7")
-                                  << "instr(employee_name, '7') > 0 ORDER BY rowid";
+                                  << "employee_name LIKE '%7%' ORDER BY rowid";
         QTest::newRow("starts with")
             << store::RecordQuery().where("employee_joindate", C::StartsWith, "2019")
             << "employee_joindate LIKE '2019%' ORDER BY rowid";
         store::RecordQuery sorted;
         sorted.order = {{"employee_sex", true}};
         QTest::newRow("descending, ties in table order")
-            << sorted << "1 ORDER BY employee_sex DESC, rowid";
+            << sorted << "1 = 1 ORDER BY employee_sex DESC, rowid";
         store::RecordQuery either;
         either.conditions << C::anyOf(
             {{"employee_type", C::Equal, "辞职", {}}, {"employee_sex", C::Equal, "女", {}}});
@@ -337,7 +343,7 @@ private slots:
             << "employee_folk = '' ORDER BY rowid";
         QTest::newRow("not equal to an empty text")
             << store::RecordQuery().where("employee_folk", C::NotEqual, QStringLiteral(""))
-            << "employee_folk IS NOT '' ORDER BY rowid";
+            << "(employee_folk <> '' OR employee_folk IS NULL) ORDER BY rowid";
     }
     void recordListMatchesPlainQuery() {
         QFETCH(store::RecordQuery, query);
@@ -459,6 +465,7 @@ private slots:
                                      << "headCounts";
     }
     void damagedPageIsReported() {
+        SQLITE_ONLY("damages a page of the database file");
         QFETCH(QString, table);
         QFETCH(QString, read);
         TestDatabase t;
@@ -516,6 +523,28 @@ private slots:
         }
     }
 
+    // A server that cannot be reached: one Chinese message naming host and port,
+    // and no connection left behind (the next opening starts afresh).
+    void unreachableServerNamesHostAndPort() {
+        QTemporaryDir dir;
+        store::ConnectionSettings where;
+        where.engine = store::Engine::PostgreSQL;
+        where.host = dir.path() + "/no-server";
+        where.port = 5999;
+        where.database = "personnel";
+        where.user = "clerk";
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                Database::open(where);
+                QFAIL("opened a server that is not there");
+            } catch (const DbError& e) {
+                QVERIFY2(e.text().startsWith("无法连接数据库服务器 " + where.host + ":5999"),
+                         qPrintable(e.text()));
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::create(where));
+    }
+
     // The common failures carry a Chinese explanation before the database's own text.
     void failuresExplainedInChinese_data() {
         QTest::addColumn<QString>("cause");
@@ -532,6 +561,7 @@ private slots:
                                 << "database is locked";
     }
     void failuresExplainedInChinese() {
+        SQLITE_ONLY("a read-only file, a full file system and another program's lock on the file");
         QFETCH(QString, cause);
         QFETCH(QString, explanation);
         QFETCH(QString, original);
@@ -588,8 +618,8 @@ private slots:
             r.photo = photo;
             QVERIFY(employees.update(r, store::PhotoWrite::Store));
         }
-        QCOMPARE(t.db().scalar("SELECT typeof(employee_photo) FROM employee").toString(),
-                 QStringLiteral("null"));
+        QCOMPARE(
+            t.db().scalar("SELECT count(*) FROM employee WHERE employee_photo IS NULL").toInt(), 1);
         QVERIFY(employees.load("000001")->photo.isEmpty());
     }
 

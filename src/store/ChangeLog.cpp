@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/Tables.h"
 #include "store/UserStore.h"
 
@@ -158,7 +159,7 @@ void append(Database& db, const QList<Entry>& entries) {
         }
         QStringList marks;
         for (int i = 0; i < hashedColumns().size() + 1; ++i)
-            marks << QStringLiteral("ifnull(?, '')");
+            marks << QStringLiteral("coalesce(?, '')");
         // NULL never reaches the table: a value absent is an empty text, hashed as such.
         QSqlQuery insert =
             db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, log_hash) VALUES (?, %4)")
@@ -202,14 +203,14 @@ QStringList indexStatements() {
 
 void upgrade(Database& db) {
     const Table& log = tables::changeLog();
-    const bool present =
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                 "AND name = ? COLLATE NOCASE"),
-                  {log.name})
-            .toInt() > 0;
+    bool present = false;
+    QSqlQuery tablesPresent = db.exec(dialect::tableNamesQuery(db.engine()));
+    while (nextRow(tablesPresent))
+        present = present ||
+                  tablesPresent.value(0).toString().compare(log.name, Qt::CaseInsensitive) == 0;
     db.transaction([&] {
         if (!present)
-            db.exec(log.createStatement());
+            db.exec(log.createStatement(db.engine()));
         for (const QString& sql : indexStatements())
             db.exec(sql);
         if (!present)

@@ -1,6 +1,7 @@
 #include "store/NameIndex.h"
 
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/RecordQuery.h"
 #include "store/Tables.h"
 
@@ -48,7 +49,7 @@ QString deleteSql(const QString& row) {
              positionsSql(row + QStringLiteral(".employee_name")));
 }
 
-QStringList triggerStatements() {
+QStringList sqliteTriggerStatements() {
     const QString employee = tables::employee().name;
     const QString g = tables::employeeNameGram().name;
     return {
@@ -60,6 +61,68 @@ QStringList triggerStatements() {
                        "NOT new.employee_name OR old.rowid <> new.rowid BEGIN %3; %4; END")
             .arg(g, employee, deleteSql(QStringLiteral("old")), insertSql(QStringLiteral("new"))),
     };
+}
+
+// The PostgreSQL form: the same grams, position i (1 to the length) of name, the
+// end of the name counting as 0. ascii() gives a character's code point in UTF-8.
+QString serverGramSql(const QString& name) {
+    return QStringLiteral("(ascii(substr(%1, i, 1))::bigint << 21) + CASE WHEN i < length(%1) "
+                          "THEN ascii(substr(%1, i + 1, 1)) + 1 ELSE 0 END")
+        .arg(name);
+}
+
+QString serverPositions(const QString& name) {
+    return QStringLiteral("generate_series(1, length(%1)) AS i").arg(name);
+}
+
+QStringList serverTriggerStatements() {
+    const QString employee = tables::employee().name;
+    const QString g = tables::employeeNameGram().name;
+    const QString key = tables::employee().key;
+    const QString function =
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1_sync() RETURNS trigger LANGUAGE plpgsql AS $body$ "
+            "BEGIN "
+            "IF TG_OP <> 'INSERT' THEN DELETE FROM %1 WHERE emp = OLD.%2 AND gram IN "
+            "(SELECT %3 FROM %4); END IF; "
+            "IF TG_OP <> 'DELETE' THEN INSERT INTO %1 (gram, emp) SELECT DISTINCT %5, NEW.%2 "
+            "FROM %6 ON CONFLICT DO NOTHING; END IF; "
+            "RETURN NULL; END $body$")
+            .arg(g, key, serverGramSql(QStringLiteral("OLD.employee_name")),
+                 serverPositions(QStringLiteral("OLD.employee_name")),
+                 serverGramSql(QStringLiteral("NEW.employee_name")),
+                 serverPositions(QStringLiteral("NEW.employee_name")));
+    return {
+        function,
+        QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 FOR EACH ROW "
+                       "EXECUTE FUNCTION %1_sync()")
+            .arg(g, employee),
+        QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 FOR EACH ROW "
+                       "EXECUTE FUNCTION %1_sync()")
+            .arg(g, employee),
+        QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON %2 FOR EACH ROW WHEN "
+                       "(OLD.employee_name IS DISTINCT FROM NEW.employee_name OR OLD.%3 <> NEW.%3) "
+                       "EXECUTE FUNCTION %1_sync()")
+            .arg(g, employee, key),
+    };
+}
+
+QStringList triggerStatements(Engine engine) {
+    return engine == Engine::PostgreSQL ? serverTriggerStatements() : sqliteTriggerStatements();
+}
+
+// Fills the index from the employees, in the index's order.
+QString fillSql(Engine engine) {
+    const Table& g = tables::employeeNameGram();
+    if (engine == Engine::PostgreSQL)
+        return QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT %2, e.%3 FROM %4 AS e, "
+                              "%5 ORDER BY 1, 2")
+            .arg(g.name, serverGramSql(QStringLiteral("e.employee_name")), tables::employee().key,
+                 tables::employee().name, serverPositions(QStringLiteral("e.employee_name")));
+    return QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT %2, e.rowid FROM %3 "
+                          "AS e, %4 ORDER BY 1, 2")
+        .arg(g.name, gramSql(QStringLiteral("e.employee_name")), tables::employee().name,
+             positionsSql(QStringLiteral("e.employee_name")));
 }
 
 bool isIndexedColumn(const Table& table, const QString& column) {
@@ -122,21 +185,26 @@ QString gramTest(const QList<QList<char32_t>>& chars, qsizetype at, QVariantList
 
 void ensure(const Database& db) {
     const Table& g = tables::employeeNameGram();
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                 "name = ? COLLATE NOCASE"),
-                  {g.name})
-            .toInt() > 0)
+    QSqlQuery present = db.exec(dialect::tableNamesQuery(db.engine()));
+    while (nextRow(present))
+        if (present.value(0).toString().compare(g.name, Qt::CaseInsensitive) == 0)
+            return;
+    auto build = [&] {
+        db.exec(g.createStatement(db.engine()));
+        // Sorted, so that the table is written in its own order in one pass.
+        db.exec(fillSql(db.engine()));
+        for (const QString& sql : triggerStatements(db.engine()))
+            db.exec(sql);
+    };
+    if (db.engine() == Engine::PostgreSQL) {
+        // A savepoint needs a transaction there; the statements change nothing the
+        // caller holds, so joining or opening one is the same.
+        const_cast<Database&>(db).transaction(build);
         return;
+    }
     db.exec(QStringLiteral("SAVEPOINT name_index"));
     try {
-        db.exec(g.createStatement());
-        // Sorted, so that the table is written in its own order in one pass.
-        db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT %2, e.rowid FROM %3 "
-                               "AS e, %4 ORDER BY 1, 2")
-                    .arg(g.name, gramSql(QStringLiteral("e.employee_name")),
-                         tables::employee().name, positionsSql(QStringLiteral("e.employee_name"))));
-        for (const QString& sql : triggerStatements())
-            db.exec(sql);
+        build();
         db.exec(QStringLiteral("RELEASE name_index"));
     } catch (...) {
         try {
@@ -151,11 +219,13 @@ void ensure(const Database& db) {
 int deleteAllEmployees(const Database& db) {
     const QString g = tables::employeeNameGram().name;
     const QString dropped = g + QStringLiteral("_delete");
-    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + dropped);
+    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + dropped +
+            (db.engine() == Engine::PostgreSQL ? QStringLiteral(" ON ") + tables::employee().name
+                                               : QString()));
     const int removed =
         db.exec(QStringLiteral("DELETE FROM ") + tables::employee().name).numRowsAffected();
     db.exec(QStringLiteral("DELETE FROM ") + g);
-    for (const QString& sql : triggerStatements())
+    for (const QString& sql : triggerStatements(db.engine()))
         if (sql.contains(QStringLiteral(" TRIGGER ") + dropped + QLatin1Char(' ')))
             db.exec(sql);
     return removed;

@@ -7,7 +7,26 @@ namespace store::statistics {
 
 namespace {
 
+// The server keeps its own statistics (autovacuum); a database it has not
+// measured yet (a fresh copy) is measured once here.
+void gatherOnServer(const Database& db) {
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM pg_stats WHERE schemaname = "
+                                 "current_schema() AND tablename = lower(?)"),
+                  {tables::employee().name})
+            .toInt() > 0)
+        return;
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tables::employee().name))
+             .isValid())
+        return;
+    for (const Table* t : {&tables::employee(), &tables::employeeNameGram()})
+        db.exec(QStringLiteral("ANALYZE ") + t->name);
+}
+
 void gather(const Database& db) {
+    if (db.engine() == Engine::PostgreSQL) {
+        gatherOnServer(db);
+        return;
+    }
     const bool haveTable = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
                                                     "type = 'table' AND name = 'sqlite_stat1'"))
                                .toInt() > 0;
@@ -37,6 +56,8 @@ void gatherIfMissing(const Database& db) {
 }
 
 void optimizeBeforeClose(const Database& db) {
+    if (db.engine() == Engine::PostgreSQL)
+        return; // autovacuum keeps the server's statistics current
     try {
         db.exec(QStringLiteral("PRAGMA optimize"));
     } catch (const DbError&) {

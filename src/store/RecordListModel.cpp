@@ -29,11 +29,11 @@ bool needsFullScan(const QList<Condition>& conditions) {
 
 // The keys of a query's rows in the opposite order, the table-order tie-break
 // included (the key descending alone: a tie-break after it would cost a sort).
-QString reversedKeys(const Table& table, const RecordQuery& query) {
+QString reversedKeys(const Table& table, const RecordQuery& query, Engine engine) {
     RecordQuery r = query;
     for (SortKey& k : r.order)
         k.descending = !k.descending;
-    BuiltQuery b = buildQuery(table, r);
+    BuiltQuery b = buildQuery(table, r, engine);
     b.orderBy += QStringLiteral(" DESC");
     return b.select(table, {table.key});
 }
@@ -51,7 +51,7 @@ RecordListModel::RecordListModel(Database& db, const Table& table, QList<Column>
 RecordListModel::~RecordListModel() = default;
 
 void RecordListModel::open(const RecordQuery& query) {
-    const BuiltQuery built = buildQuery(m_table, query);
+    const BuiltQuery built = buildQuery(m_table, query, m_db.engine());
     // A search for a part of a name the name index answers alone: the keys come
     // from the index in table order, without reading a row of the table.
     QVariantList indexParams;
@@ -93,8 +93,8 @@ void RecordListModel::open(const RecordQuery& query) {
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
-        byPosition.reverse =
-            m_db.prepare(reversedKeys(m_table, query) + QStringLiteral(" LIMIT ? OFFSET ?"));
+        byPosition.reverse = m_db.prepare(reversedKeys(m_table, query, m_db.engine()) +
+                                          QStringLiteral(" LIMIT ? OFFSET ?"));
         if (query.order.isEmpty()) {
             const QString where =
                 built.where.isEmpty() ? QString() : built.where + QStringLiteral(" AND ");

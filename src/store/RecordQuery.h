@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Connection.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -76,6 +78,7 @@ struct BuiltQuery {
     QString count(const Table& table) const;
 };
 
-BuiltQuery buildQuery(const Table& table, const RecordQuery& query);
+// The statement pieces as the engine spells them (store/Dialect.h).
+BuiltQuery buildQuery(const Table& table, const RecordQuery& query, Engine engine = Engine::SQLite);
 
 } // namespace store

@@ -2,6 +2,7 @@
 
 #include "store/ChangeLog.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/NameIndex.h"
 #include "store/Tables.h"
 
@@ -16,11 +17,11 @@ QStringList tableNames() {
     return names;
 }
 
-QStringList createStatements() {
+QStringList createStatements(Engine engine) {
     QStringList statements;
     for (const Table* t : tables::all())
-        statements << t->createStatement();
-    statements << tables::changeLog().createStatement() << changelog::indexStatements();
+        statements << t->createStatement(engine);
+    statements << tables::changeLog().createStatement(engine) << changelog::indexStatements();
     return statements;
 }
 
@@ -45,7 +46,7 @@ void ensureIndexes(const Database& db) {
         // The reminders after login also read every column they show from the
         // month-day index (1,000,000 employees: some 25,000 birthdays in a week,
         // read without touching the table).
-        "ix_employee_birthday_due ON employee (substr(employee_birthday, -5), employee_type, "
+        "ix_employee_birthday_due ON employee (%MONTHDAY%, employee_type, "
         "employee_id, employee_name, employee_firstdept, employee_seconddept, employee_birthday)",
         // The distribution charts count employees by each classifying field; an
         // index makes each count a walk over the index alone (100,000
@@ -62,8 +63,11 @@ void ensureIndexes(const Database& db) {
     // Earlier names of indexes now covered by the ones below.
     for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
+    const QString monthDay =
+        dialect::lastCharacters(db.engine(), QStringLiteral("employee_birthday"), 5);
     for (const char* index : employeeIndexes)
-        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + QString::fromLatin1(index));
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
+                QString::fromLatin1(index).replace(QLatin1String("%MONTHDAY%"), monthDay));
     for (const Table* t : tables::employeeRecordTables())
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_emp ON %1 (%2)")
                     .arg(t->name.toLower(), t->employeeColumn));
@@ -74,7 +78,7 @@ namespace {
 
 QSet<QString> presentTables(const Database& db) {
     QSet<QString> present;
-    QSqlQuery q = db.exec("SELECT name FROM sqlite_master WHERE type = 'table'");
+    QSqlQuery q = db.exec(dialect::tableNamesQuery(db.engine()));
     while (nextRow(q))
         present.insert(q.value(0).toString().toLower());
     return present;
@@ -82,9 +86,9 @@ QSet<QString> presentTables(const Database& db) {
 
 QSet<QString> presentColumns(const Database& db, const Table& table) {
     QSet<QString> present;
-    QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table.name));
+    QSqlQuery q = db.exec(dialect::columnNamesQuery(db.engine()), {table.name});
     while (nextRow(q))
-        present.insert(q.value(1).toString().toLower());
+        present.insert(q.value(0).toString().toLower());
     return present;
 }
 
@@ -93,7 +97,7 @@ void addMissingTables(const Database& db) {
     const QSet<QString> present = presentTables(db);
     for (const Table* t : tables::all())
         if (t->addedLater && !present.contains(t->name.toLower()))
-            db.exec(t->createStatement());
+            db.exec(t->createStatement(db.engine()));
 }
 
 // Adds the described columns that a table of the file lacks, at its end. Such a
@@ -103,8 +107,8 @@ void addMissingColumns(const Database& db) {
         const QSet<QString> present = presentColumns(db, *t);
         for (const Column& c : t->columns)
             if (!present.contains(c.name.toLower()))
-                db.exec(
-                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t->name, c.name, c.decl));
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(t->name, c.name, dialect::columnDeclaration(db.engine(), c.decl)));
     }
 }
 

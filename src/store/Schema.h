@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Connection.h"
+
 #include <QStringList>
 
 namespace store {
@@ -13,7 +15,7 @@ QStringList tableNames();
 
 // The statements that create every table of a new database, generated from the
 // table descriptions (the indexes follow through ensureIndexes).
-QStringList createStatements();
+QStringList createStatements(Engine engine = Engine::SQLite);
 
 // Adds the indexes that make the lists fast; harmless on a database that has them.
 void ensureIndexes(const Database& db);
