@@ -671,9 +671,12 @@ private slots:
         QCOMPARE(TextRules::dateText(QDate(2005, 3, 1)), QStringLiteral("2005-03-01"));
         t.db().exec("INSERT INTO employee (employee_id, employee_birthday) VALUES ('1', ?)",
                     {TextRules::dateText(QDate(2005, 3, 1))});
-        QCOMPARE(t.db().scalar("SELECT strftime('%Y', employee_birthday) FROM employee").toInt(),
-                 2005);
-        QCOMPARE(t.db().scalar("SELECT substr(employee_birthday, -5) FROM employee").toString(),
+        // Each engine's own date functions read the text as a date.
+        const char* year = TestDatabase::onServer()
+                               ? "SELECT extract(year FROM employee_birthday::date) FROM employee"
+                               : "SELECT strftime('%Y', employee_birthday) FROM employee";
+        QCOMPARE(t.db().scalar(year).toInt(), 2005);
+        QCOMPARE(t.db().scalar("SELECT substr(employee_birthday, 6) FROM employee").toString(),
                  QStringLiteral("03-01"));
     }
 };

@@ -132,9 +132,15 @@ private slots:
             QString test;
             QVariant value;
         };
+        // On the server: strpos, and ILIKE, which in the byte-order ("C") collation of
+        // the text columns folds ASCII letters only, as SQLite's LIKE does.
+        const bool server = TestDatabase::onServer();
         const Plain plains[] = {
-            {Condition::Contains, "instr(employee_name, ?) > 0", text},
-            {Condition::LikeContains, "employee_name LIKE ? ESCAPE '\\'", pattern},
+            {Condition::Contains,
+             server ? "strpos(employee_name, ?) > 0" : "instr(employee_name, ?) > 0", text},
+            {Condition::LikeContains,
+             server ? "employee_name ILIKE ? ESCAPE '\\'" : "employee_name LIKE ? ESCAPE '\\'",
+             pattern},
         };
         store::EmployeeListModel m(db());
         for (const Plain& p : plains) {
@@ -219,6 +225,7 @@ private slots:
     // A file made before the index existed gets it, filled, on its first opening
     // for writing (also when a restore opens a backup of such a file again).
     void olderFileGetsIndexOnOpening() {
+        SQLITE_ONLY("files made before the name index; every server database is made with it");
         TestDatabase t;
         const QString g = store::tables::employeeNameGram().name;
         for (const char* kind : {"insert", "delete", "update"})
@@ -243,14 +250,15 @@ private slots:
         using Q = store::RecordQuery;
         for (bool gaps : {false, true}) {
             const char* g = gaps ? ", rows deleted" : "";
-            QTest::newRow(qPrintable(QString("all%1").arg(g))) << Q() << "1 ORDER BY rowid" << gaps;
+            QTest::newRow(qPrintable(QString("all%1").arg(g)))
+                << Q() << "1 = 1 ORDER BY rowid" << gaps;
             QTest::newRow(qPrintable(QString("filter%1").arg(g)))
                 << Q().where("employee_type", Condition::NotEqual, "辞职")
-                << "employee_type IS NOT '辞职' ORDER BY rowid" << gaps;
+                << "(employee_type <> '辞职' OR employee_type IS NULL) ORDER BY rowid" << gaps;
             Q bySex;
             bySex.order = {{"employee_sex", true}, {"employee_birthday", false}};
             QTest::newRow(qPrintable(QString("sorted with ties%1").arg(g)))
-                << bySex << "1 ORDER BY employee_sex DESC, employee_birthday, rowid" << gaps;
+                << bySex << "1 = 1 ORDER BY employee_sex DESC, employee_birthday, rowid" << gaps;
         }
     }
     void farRowsMatchPlainQuery() {
@@ -303,6 +311,7 @@ private slots:
             << "";
     }
     void plannerPicksTheSelectiveIndex() {
+        SQLITE_ONLY("SQLite's query plans and its statistics table; the server keeps its own");
         QFETCH(store::RecordQuery, query);
         QFETCH(QString, index);
         TestDatabase t;

@@ -195,6 +195,12 @@ void Database::create(const ConnectionSettings& where, const QString& adminPassw
         create(where.file, adminPassword);
         return;
     }
+    fillNew(*openEmpty(where), adminPassword);
+}
+
+std::unique_ptr<Database> Database::openEmpty(const ConnectionSettings& where) {
+    if (!where.isServer())
+        throw DbError(QStringLiteral("只能在数据库服务器上新建空数据库的数据表"));
     std::unique_ptr<Database> created = connectServer(where);
     created->openServer();
     const QVariant present =
@@ -204,7 +210,7 @@ void Database::create(const ConnectionSettings& where, const QString& adminPassw
         throw DbError(QStringLiteral("数据库 %1 中已有数据表，没有改动。"
                                      "新的数据库只能建在空的数据库中。")
                           .arg(created->path()));
-    fillNew(*created, adminPassword);
+    return created;
 }
 
 void Database::fillNew(Database& created, const QString& adminPassword) {

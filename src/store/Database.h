@@ -41,6 +41,10 @@ public:
     // host and port for a server) when it cannot be used; never half-connected.
     static std::unique_ptr<Database> open(const ConnectionSettings& where);
     static void create(const ConnectionSettings& where, const QString& adminPassword = {});
+    // Connects to a database on a server that holds no tables yet, for building one
+    // there (create(), copying a file to the server). Throws DbError when it cannot be
+    // reached or already holds tables.
+    static std::unique_ptr<Database> openEmpty(const ConnectionSettings& where);
 
     Engine engine() const { return m_engine; }
     // Where the database is (for a server: host, port, database and user).

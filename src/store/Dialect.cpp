@@ -62,7 +62,7 @@ QString temporaryTable(Engine engine, const QString& name) {
 QString zeroPadded(Engine engine, const QString& expression) {
     // The width is checked to hold every number before this runs, so lpad never cuts.
     return server(engine) ? QStringLiteral("lpad((%1)::text, ?, '0')").arg(expression)
-                          : QStringLiteral("printf('%0*d', ?, %1)").arg(expression);
+                          : QStringLiteral("printf('%0*d', ?, ") + expression + QLatin1Char(')');
 }
 
 QString controlCharacterOne(Engine engine) {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -173,4 +174,29 @@ void TestDatabase::overwriteDataPage(const QString& table) {
     QCOMPARE(file.write(QByteArray(pageSize, '\0')), qint64(pageSize));
     file.close();
     m_db = openAgain();
+}
+
+void injectFailure(store::Database& db, const QString& sqliteTrigger) {
+    if (db.engine() != store::Engine::PostgreSQL) {
+        db.exec(sqliteTrigger);
+        return;
+    }
+    static const QRegularExpression form(
+        QStringLiteral("^CREATE TRIGGER (\\w+) (BEFORE|AFTER) (INSERT|UPDATE|DELETE) ON (\\w+)\\s*"
+                       "(?:WHEN (.*?))?\\s*BEGIN SELECT RAISE\\(ABORT, '([^']*)'\\); END$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = form.match(sqliteTrigger.simplified());
+    if (!m.hasMatch())
+        QFAIL(qPrintable("injectFailure does not know this trigger's form: " + sqliteTrigger));
+    const QString name = m.captured(1);
+    QString when = m.captured(5);
+    when.replace(QRegularExpression(QStringLiteral("\\bold\\.")), QStringLiteral("OLD."))
+        .replace(QRegularExpression(QStringLiteral("\\bnew\\.")), QStringLiteral("NEW."));
+    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql "
+                           "AS $body$ BEGIN RAISE EXCEPTION '%2'; END $body$")
+                .arg(name, m.captured(6)));
+    db.exec(
+        QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW %5EXECUTE FUNCTION %1_fails()")
+            .arg(name, m.captured(2), m.captured(3), m.captured(4),
+                 when.isEmpty() ? QString() : QStringLiteral("WHEN (%1) ").arg(when)));
 }

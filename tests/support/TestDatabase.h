@@ -46,6 +46,12 @@ private:
     std::unique_ptr<store::Database> m_db;
 };
 
+// Creates a trigger that makes a write fail, written in SQLite's form
+// "CREATE TRIGGER name BEFORE|AFTER INSERT|UPDATE|DELETE ON table [WHEN condition]
+// BEGIN SELECT RAISE(ABORT, 'text'); END"; on the server the same as a PL/pgSQL
+// trigger (the condition's old./new. as OLD./NEW.).
+void injectFailure(store::Database& db, const QString& sqliteTrigger);
+
 // Ends a test that is about the SQLite file itself (its pages, journal, the sqlite3
 // shell) when the suite runs on the server, saying why.
 #define SQLITE_ONLY(why)                                                                           \
