@@ -1,8 +1,10 @@
 // The database file, its connection and the shared text rules.
+#include "ScriptedProgress.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "common/PasswordHash.h"
 #include "common/TextRules.h"
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeFilters.h"
@@ -13,6 +15,7 @@
 #include "store/RecordRowStream.h"
 #include "store/RecordStatistics.h"
 #include "store/Schema.h"
+#include "store/ServerCopy.h"
 #include "store/SystemSettings.h"
 #include "store/UserStore.h"
 
@@ -543,6 +546,92 @@ private slots:
             }
         }
         QVERIFY_THROWS_EXCEPTION(DbError, Database::create(where));
+    }
+
+    // A database file copied to a server holds the same rows with the same keys (so
+    // the same table order), text with tabs, line ends and backslashes, NULLs and
+    // photo bytes as they were; the change log's chain still verifies there, and new
+    // rows continue after the copied keys. A second copy into the same database, and
+    // a copy stopped halfway, change nothing there.
+    void copyToServerKeepsEveryRow() {
+        if (!TestDatabase::onServer())
+            QSKIP("copies to the test server: runs as test_store_pg");
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/source.mdb";
+        Database::create(file);
+        {
+            auto source = Database::open(file);
+            store::changelog::setUser("admin");
+            store::DeptStore depts(*source);
+            const int first = depts.InsertDept(0, true, "总部");
+            depts.InsertDept(first, false, "财务\t部");
+            store::EmployeeStore employees(*source);
+            QByteArray photo;
+            for (int b = 0; b < 256; ++b)
+                photo += char(b);
+            const char* names[] = {"张三", "O'Brien\\x", "行一\n行二", "😀笑", "tab\there"};
+            for (int i = 0; i < 5; ++i) {
+                store::EmployeeRecord r;
+                r.set("employee_id", QString::asprintf("%06d", i + 1));
+                r.set("employee_name", QString::fromUtf8(names[i]));
+                r.set("employee_birthday", "1980-02-29");
+                r.photo = i == 0 ? photo : QByteArray();
+                r.photoType = i == 0 ? "jpg" : "";
+                employees.insertNumbered(r, true, i + 1);
+            }
+            source->exec("DELETE FROM employee WHERE employee_id = '000002'"); // a gap
+            source->exec("UPDATE employee SET employee_memo = NULL");
+            store::changelog::setUser({});
+        }
+        auto source = Database::openReadOnly(file);
+        const store::ConnectionSettings where = TestDatabase::newEmptyServerDatabase();
+        {
+            ScriptedProgress stopping;
+            stopping.stopAfter = 5;
+            QVERIFY(!store::copyToServer(*source, where));
+        }
+        store::CopiedRows copied;
+        QVERIFY(store::copyToServer(*source, where, &copied)); // the stopped one left nothing
+        auto target = Database::open(where);
+        auto rowsOf = [](Database& db, const store::Table& t) {
+            QStringList columns{t.key};
+            for (const store::Column& c : t.columns)
+                columns << c.name;
+            QStringList rows;
+            QSqlQuery q = db.exec(
+                QString("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(", "), t.name, t.key));
+            while (store::nextRow(q)) {
+                QStringList values;
+                for (int i = 0; i < columns.size(); ++i)
+                    values << (q.value(i).isNull() ? "NULL"
+                               : q.value(i).typeId() == QMetaType::QByteArray
+                                   ? "x" + q.value(i).toByteArray().toHex()
+                                   : q.value(i).toString());
+                rows << values.join('|');
+            }
+            return rows;
+        };
+        QList<const store::Table*> all = store::tables::all();
+        all << &store::tables::changeLog();
+        QCOMPARE(copied.size(), all.size());
+        for (const store::Table* t : all) {
+            if (t->primaryKey.isEmpty()) {
+                const QStringList rows = rowsOf(*source, *t);
+                QCOMPARE(rowsOf(*target, *t), rows);
+            }
+        }
+        QCOMPARE(rowsOf(*target, store::tables::employee()).size(), 4);
+        QVERIFY(rowsOf(*target, store::tables::employee()).first().contains("x00010203"));
+        QCOMPARE(store::changelog::verify(*target).outcome,
+                 store::changelog::Verification::Outcome::Whole);
+        // The name index was built on the server from the copied names.
+        store::EmployeeListModel found(*target);
+        found.open(store::RecordQuery().where("employee_name", store::Condition::Contains, "笑"));
+        QCOMPARE(found.rowCount(), 1);
+        QCOMPARE(store::DeptStore(*target).InsertDept(0, true, "新部门"), 3);
+
+        QVERIFY_THROWS_EXCEPTION(DbError, store::copyToServer(*source, where));
+        QCOMPARE(target->scalar("SELECT count(*) FROM dept").toInt(), 3);
     }
 
     // The common failures carry a Chinese explanation before the database's own text.

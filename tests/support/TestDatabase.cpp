@@ -97,6 +97,14 @@ store::ConnectionSettings TestDatabase::serverSettings(const QString& database) 
     return s;
 }
 
+store::ConnectionSettings TestDatabase::newEmptyServerDatabase() {
+    static int made = 0;
+    const QString name =
+        QStringLiteral("qt_%1_empty_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+    serverExec(QStringLiteral("CREATE DATABASE %1").arg(name));
+    return serverSettings(name);
+}
+
 TestDatabase::TestDatabase(bool open) {
     QDir(m_dir.path()).mkpath(QStringLiteral("data"));
     ProgramFolder::setPath(m_dir.path());

@@ -20,6 +20,8 @@ public:
     static bool onServer();
     // The server's connection settings for a database of that name.
     static store::ConnectionSettings serverSettings(const QString& database);
+    // A new database on the server without any table (the server run only).
+    static store::ConnectionSettings newEmptyServerDatabase();
 
     explicit TestDatabase(bool open = true);
     ~TestDatabase();
