@@ -39,6 +39,31 @@ QString lastCharacters(Engine engine, const QString& column, int n) {
                           : QStringLiteral("substr(%1, -%2)").arg(column).arg(n);
 }
 
+QString orderTerm(Engine engine, const QString& column, bool descending) {
+    if (server(engine))
+        return column + (descending ? QStringLiteral(" DESC NULLS LAST")
+                                    : QStringLiteral(" ASC NULLS FIRST"));
+    return column + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+}
+
+QString indexColumns(Engine engine, const QString& columns) {
+    if (!server(engine))
+        return columns;
+    // Each column or expression, at the commas outside parentheses.
+    QString result;
+    int depth = 0;
+    for (const QChar c : columns) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0)
+            result += QStringLiteral(" NULLS FIRST");
+        result += c;
+    }
+    return result + QStringLiteral(" NULLS FIRST");
+}
+
 QString noRow(Engine engine) {
     return server(engine) ? QStringLiteral("false") : QStringLiteral("0");
 }

@@ -26,6 +26,12 @@ QString likeTest(Engine engine, const QString& column);
 QString differsTest(Engine engine, const QString& column);
 // The last n characters of a text (the month and day of a yyyy-mm-dd date).
 QString lastCharacters(Engine engine, const QString& column, int n);
+// An ORDER BY term: NULL before every value ascending, after them descending, as
+// in SQLite (PostgreSQL's default is the other way round).
+QString orderTerm(Engine engine, const QString& column, bool descending);
+// The columns of an index "(a, b)" ordered as orderTerm() orders, so the index
+// serves those sorts.
+QString indexColumns(Engine engine, const QString& columns);
 // A condition no row meets.
 QString noRow(Engine engine);
 

@@ -129,8 +129,7 @@ BuiltQuery buildQuery(const Table& table, const RecordQuery& query, Engine engin
     b.where = parts.join(QStringLiteral(" AND "));
     QStringList order;
     for (const SortKey& k : query.order)
-        order << checkedColumn(table, k.column) +
-                     (k.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        order << dialect::orderTerm(engine, checkedColumn(table, k.column), k.descending);
     if (!(query.anyOrder && order.isEmpty()))
         order << table.key;
     b.orderBy = order.join(QStringLiteral(", "));

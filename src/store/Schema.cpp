@@ -65,9 +65,15 @@ void ensureIndexes(const Database& db) {
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
     const QString monthDay =
         dialect::lastCharacters(db.engine(), QStringLiteral("employee_birthday"), 5);
-    for (const char* index : employeeIndexes)
-        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") +
-                QString::fromLatin1(index).replace(QLatin1String("%MONTHDAY%"), monthDay));
+    for (const char* index : employeeIndexes) {
+        // "name ON table (columns)": the columns ordered as the lists sort.
+        QString sql = QString::fromLatin1(index);
+        const qsizetype open = sql.indexOf(QLatin1Char('('));
+        const QString columns =
+            sql.mid(open + 1, sql.size() - open - 2).replace(QLatin1String("%MONTHDAY%"), monthDay);
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1(%2)")
+                    .arg(sql.left(open), dialect::indexColumns(db.engine(), columns)));
+    }
     for (const Table* t : tables::employeeRecordTables())
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_emp ON %1 (%2)")
                     .arg(t->name.toLower(), t->employeeColumn));

@@ -4,9 +4,11 @@
 #include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/Dialect.h"
 #include "store/Schema.h"
 #include "store/Tables.h"
 
+#include <QSet>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 
@@ -54,12 +56,17 @@ QList<const Table*> copiedTables() {
 
 // The columns of a table as the copy reads and writes them: the row number first
 // for a table keyed by it, so that the server keeps SQLite's keys.
-QStringList copiedColumns(const Table& t) {
-    QStringList columns;
-    if (t.primaryKey.isEmpty() && t.key == tables::implicitKey())
-        columns << t.key;
+// A file made by an earlier version may lack columns described since: the server
+// gives those their defaults, as opening the file for writing would.
+QList<const Column*> copiedColumns(const Database& source, const Table& t) {
+    QSet<QString> present;
+    QSqlQuery q = source.exec(dialect::columnNamesQuery(source.engine()), {t.name});
+    while (nextRow(q))
+        present.insert(q.value(0).toString().toLower());
+    QList<const Column*> columns;
     for (const Column& c : t.columns)
-        columns << c.name;
+        if (present.contains(c.name.toLower()))
+            columns << &c;
     return columns;
 }
 
@@ -117,12 +124,16 @@ PGconn* serverHandle(const Database& db) {
 // Streams one table's rows from source into the server with COPY.
 void copyTable(const Database& source, PGconn* conn, const Table& t, ProgressRun& run,
                qint64& done) {
-    const QStringList columns = copiedColumns(t);
+    QStringList columns;
     QList<bool> binary;
-    if (columns.size() > t.columns.size())
+    if (t.primaryKey.isEmpty() && t.key == tables::implicitKey()) {
+        columns << t.key;
         binary << false;
-    for (const Column& c : t.columns)
-        binary << c.decl.startsWith(QLatin1String("BLOB"), Qt::CaseInsensitive);
+    }
+    for (const Column* c : copiedColumns(source, t)) {
+        columns << c->name;
+        binary << c->decl.startsWith(QLatin1String("BLOB"), Qt::CaseInsensitive);
+    }
     const QString list = columns.join(QStringLiteral(", "));
     PGresult* r =
         PQexec(conn, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(t.name, list).toUtf8());
@@ -182,10 +193,21 @@ bool copyToServer(const Database& source, const ConnectionSettings& where, Copie
     if (source.engine() != Engine::SQLite || !where.isServer())
         throw DbError(QStringLiteral("只能把本机数据库文件复制到数据库服务器"));
     const QList<const Table*> all = copiedTables();
+    // A table described as added later may be missing from an earlier file: the server
+    // gets it empty, as opening the file for writing would create it.
+    QSet<QString> present;
+    {
+        QSqlQuery q = source.exec(dialect::tableNamesQuery(source.engine()));
+        while (nextRow(q))
+            present.insert(q.value(0).toString().toLower());
+    }
     QList<qint64> counts;
     qint64 total = 0;
     for (const Table* t : all) {
-        counts << source.scalar(QStringLiteral("SELECT count(*) FROM ") + t->name).toLongLong();
+        counts
+            << (present.contains(t->name.toLower())
+                    ? source.scalar(QStringLiteral("SELECT count(*) FROM ") + t->name).toLongLong()
+                    : 0);
         total += counts.last();
     }
     std::unique_ptr<Database> target = Database::openEmpty(where);
@@ -197,7 +219,8 @@ bool copyToServer(const Database& source, const ConnectionSettings& where, Copie
             for (const QString& sql : schema::createStatements(Engine::PostgreSQL))
                 target->exec(sql);
             for (const Table* t : all)
-                copyTable(source, conn, *t, run, done);
+                if (present.contains(t->name.toLower()))
+                    copyTable(source, conn, *t, run, done);
             // The name index is filled from the copied employees in one statement.
             schema::ensureIndexes(*target);
             // New rows continue after the copied keys.

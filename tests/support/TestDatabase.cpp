@@ -114,6 +114,19 @@ TestDatabase::TestDatabase(bool open) {
             QStringLiteral("qt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
         serverExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
                        .arg(m_serverDatabase, serverTemplate()));
+        // The connection file the program reads at start (data/connection.ini), so
+        // that a main window started on the fixture connects to the same database.
+        const store::ConnectionSettings s = settings();
+        QFile ini(m_dir.path() + QStringLiteral("/data/connection.ini"));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFile::ReadOwner | QFile::WriteOwner))
+            qFatal("cannot write %s", qPrintable(ini.fileName()));
+        ini.write(QStringLiteral("[connection]\nengine=postgresql\nhost=%1\nport=%2\n"
+                                 "database=%3\nuser=%4\n")
+                      .arg(s.host)
+                      .arg(s.port)
+                      .arg(s.database, s.user)
+                      .toUtf8());
     } else {
         QFile::copy(templatePath(), path());
         QFile(path()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
