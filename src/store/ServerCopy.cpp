@@ -249,10 +249,11 @@ bool copyToServer(const Database& source, const ConnectionSettings& where, Copie
         for (int i = 0; i < all.size(); ++i)
             copied->append({all[i]->name, counts[i]});
     }
-    // The server measures the copied tables for its planner.
+    // The server measures the copied tables for its planner, and marks their pages
+    // all-visible so that counts and key lists read the indexes alone.
     for (const Table* t : all)
-        target->exec(QStringLiteral("ANALYZE ") + t->name);
-    target->exec(QStringLiteral("ANALYZE ") + tables::employeeNameGram().name);
+        target->exec(QStringLiteral("VACUUM ANALYZE ") + t->name);
+    target->exec(QStringLiteral("VACUUM ANALYZE ") + tables::employeeNameGram().name);
     return true;
 }
 
