@@ -9,12 +9,11 @@
 namespace store {
 
 // One column of a table: its name as the program spells it, its SQL declaration,
-// and, for a column that lists show, its title and width in pixels.
+// and, for a column that lists show, its title.
 struct Column {
     QString name;
     QString decl = QStringLiteral("TEXT");
     QString title; // empty: no list shows it
-    int width = 75;
 };
 
 // A table as the whole program sees it. The schema creates it from this, the
@@ -44,7 +43,7 @@ struct Table {
     const Column& column(const QString& name) const;
     // The same by the name without the prefix ("Name" for Family_Name).
     const Column& unprefixed(const QString& name) const { return column(prefix + name); }
-    // The listed columns with their titles and widths.
+    // The listed columns with their titles.
     QList<Column> listedColumns() const;
     // The CREATE TABLE statement on the engine (store/Dialect.h).
     QString createStatement(Engine engine = Engine::SQLite) const;
