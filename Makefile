@@ -32,8 +32,10 @@ demo: build
 demo-db:
 	@test -f $(DB) || $(BUILD)/bin/qinghe_gen --employees $(DEMO_EMPLOYEES) $(DB)
 
+# The tests of the store and of the windows that touch data run twice, once on a
+# PostgreSQL server of their own that scripts/test-server.sh starts and stops.
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+	@bash scripts/test-server.sh sh -c 'cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2'
 
 # The whole suite built with AddressSanitizer (leak checking included) and
 # UndefinedBehaviorSanitizer, in a build folder of its own; a sanitizer report fails
@@ -41,7 +43,7 @@ test: build
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQINGHE_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD)
-	@cd $(ASAN_BUILD) && ctest --output-on-failure -j2
+	@bash scripts/test-server.sh sh -c 'cd $(ASAN_BUILD) && ctest --output-on-failure -j2'
 
 package: build
 	@cmake --build $(BUILD) --target package

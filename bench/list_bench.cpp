@@ -16,6 +16,7 @@
 #include "store/DeptStore.h"
 #include "store/EmployeeFilters.h"
 #include "store/EmployeeListModel.h"
+#include "store/ServerCopy.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -306,7 +307,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const bool reference = argc >= 3 && std::strcmp(argv[2], "--reference") == 0;
     if ((argc != 2 && !reference) || argc > 4) {
-        std::fprintf(stderr, "usage: list_bench PATH [--reference [jumps|search|export]]\n");
+        std::fprintf(stderr,
+                     "usage: list_bench PATH|CONNECTION [--reference [jumps|search|export]]\n");
         return 2;
     }
     try {
@@ -315,12 +317,19 @@ int main(int argc, char** argv) {
         QElapsedTimer opening;
         opening.start();
         const double openCpu0 = cpuMs();
-        auto db = store::Database::open(path);
-        std::printf("%-28s %8.1f ms  %8.1f ms cpu  (file %lld -> %lld bytes, %+.1f %%)\n",
-                    "opening", double(opening.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
-                    static_cast<long long>(sizeBefore),
-                    static_cast<long long>(QFileInfo(path).size()),
-                    100.0 * double(QFileInfo(path).size() - sizeBefore) / double(sizeBefore));
+        // A server database as "host=… dbname=… user=…" (store/ServerCopy.h).
+        const store::ConnectionSettings where = store::connectionFromArgument(path);
+        auto db = store::Database::open(where);
+        if (where.isServer())
+            std::printf("%-28s %8.1f ms  %8.1f ms cpu  (server %s)\n", "opening",
+                        double(opening.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
+                        qPrintable(db->path()));
+        else
+            std::printf("%-28s %8.1f ms  %8.1f ms cpu  (file %lld -> %lld bytes, %+.1f %%)\n",
+                        "opening", double(opening.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
+                        static_cast<long long>(sizeBefore),
+                        static_cast<long long>(QFileInfo(path).size()),
+                        100.0 * double(QFileInfo(path).size() - sizeBefore) / double(sizeBefore));
         store::EmployeeListModel model(*db);
         QString firstDept, secondDept, secondParent;
         const QVector<store::Dept> depts = store::DeptStore(*db).all();
@@ -390,7 +399,9 @@ int main(int argc, char** argv) {
         });
         std::printf("%-28s %8.1f ms  %8.1f ms cpu\n", "open and jump to last page", scroll.wall,
                     scroll.cpu);
-        if (reference)
+        if (reference && where.isServer())
+            std::printf("--reference compares with the sqlite3 shell: files only\n");
+        else if (reference)
             compareWithShell(*db, model, path, firstDept,
                              argc == 4 ? QString::fromLatin1(argv[3]) : QString());
     } catch (const store::DbError& e) {

@@ -20,6 +20,7 @@
 #include "store/EmployeeColumns.h"
 #include "store/EmployeeStore.h"
 #include "store/PrepSetStore.h"
+#include "store/ServerCopy.h"
 #include "store/Tables.h"
 
 #include <QCommandLineParser>
@@ -223,7 +224,23 @@ int main(int argc, char** argv) {
     TerminalProgress progress;
     QElapsedTimer timer;
     timer.start();
-    const bool created = !QFileInfo::exists(path);
+    // PATH is a database file, or a server database ("host=… dbname=… user=…").
+    store::ConnectionSettings where;
+    try {
+        where = store::connectionFromArgument(path);
+    } catch (const store::DbError& e) {
+        std::fprintf(stderr, "qinghe_gen: %s\n", qPrintable(e.text()));
+        return 2;
+    }
+    bool created = !where.isServer() && !QFileInfo::exists(path);
+    if (where.isServer()) {
+        // An empty server database gets the tables first; one with them is filled on.
+        try {
+            store::Database::openEmpty(where);
+            created = true;
+        } catch (const store::DbError&) {
+        }
+    }
     int deptsAdded = 0;
     qint64 historyAdded = 0;
     bool whole = false;
@@ -238,10 +255,11 @@ int main(int argc, char** argv) {
                     return 2;
                 }
             }
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            store::Database::create(path, password);
+            if (!where.isServer())
+                QDir().mkpath(QFileInfo(path).absolutePath());
+            store::Database::create(where, password);
         }
-        auto db = store::Database::open(path);
+        auto db = store::Database::open(where);
 
         // Departments: about a fifth first-level, the rest spread below them.
         struct First {

@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-translations-l10n
   libqt6opengl6-dev libgl-dev libvulkan-dev
   libsqlite3-dev libsodium-dev libssl-dev
+  postgresql postgresql-client libqt6sql6-psql libpq-dev
   fonts-noto-cjk fonts-dejavu-core tango-icon-theme xvfb xauth
   poppler-utils
   libxlsxwriter-dev liborcus-dev libixion-dev libboost-dev libminizip-dev libexpat1-dev python3-openpyxl

@@ -59,7 +59,7 @@ QStringList logRows(const Database& db, qint64 after = 0) {
 }
 
 qint64 lastLogId(const Database& db) {
-    return db.scalar("SELECT ifnull(max(log_id), 0) FROM ChangeLog").toLongLong();
+    return db.scalar("SELECT coalesce(max(log_id), 0) FROM ChangeLog").toLongLong();
 }
 
 QString lastDetail(const Database& db) {
@@ -267,7 +267,7 @@ private slots:
         QTest::newRow("renumbering") << Change([](Database& db) {
             db.exec("UPDATE employee SET employee_id = '000009' WHERE employee_id = '000002'");
             renumberEmployees(db);
-        }) << "SELECT group_concat(employee_id) FROM employee";
+        }) << "SELECT min(employee_id) || '/' || max(employee_id) || '/' || count(*) FROM employee";
         QTest::newRow("settings") << Change([](Database& db) {
             SystemSettings s = SystemSettings::load(db);
             s.systemName = "新名";
@@ -282,8 +282,8 @@ private slots:
         seed(t.db());
         const QVariant was = t.db().scalar(probe);
         const QStringList logWas = logRows(t.db());
-        t.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON ChangeLog "
-                    "BEGIN SELECT RAISE(ABORT, 'log refused'); END");
+        injectFailure(t.db(), "CREATE TRIGGER refuse BEFORE INSERT ON ChangeLog "
+                              "BEGIN SELECT RAISE(ABORT, 'log refused'); END");
         QVERIFY_THROWS_EXCEPTION(DbError, change(t.db()));
         if (QByteArray(QTest::currentDataTag()) == "renumbering")
             t.db().exec("UPDATE employee SET employee_id = '000002' WHERE employee_id = '000009'");
@@ -295,8 +295,8 @@ private slots:
         TestDatabase t;
         addDepts(t.db());
         ScriptedPrompts prompts;
-        t.db().exec("CREATE TRIGGER refuse BEFORE INSERT ON ChangeLog "
-                    "BEGIN SELECT RAISE(ABORT, 'log refused'); END");
+        injectFailure(t.db(), "CREATE TRIGGER refuse BEFORE INSERT ON ChangeLog "
+                              "BEGIN SELECT RAISE(ABORT, 'log refused'); END");
         TForm_Employee add(t.db(), Mode::Add, "", "", {}, nullptr);
         add.show();
         fillValid(add);
@@ -473,13 +473,14 @@ private slots:
         t.close();
         changelog::setUser({});
         for (int opening = 0; opening < 2; ++opening) {
-            auto db = Database::open(t.path());
+            auto db = t.openAgain();
             QCOMPARE(logRows(*db), QStringList{"升级|ChangeLog||||"});
             QCOMPARE(changelog::verify(*db).outcome, changelog::Verification::Outcome::Whole);
         }
     }
 
     void restoreCarriesTheLogAndAddsItsRow() {
+        SQLITE_ONLY("the file's backup and restore; a server is backed up with its own tools");
         TestDatabase t;
         seed(t.db());
         const QString backup = t.folder() + "/data/adjt.bak";

@@ -1,8 +1,10 @@
 // The database file, its connection and the shared text rules.
+#include "ScriptedProgress.h"
 #include "ScriptedPrompts.h"
 #include "TestDatabase.h"
 #include "common/PasswordHash.h"
 #include "common/TextRules.h"
+#include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeFilters.h"
@@ -13,6 +15,7 @@
 #include "store/RecordRowStream.h"
 #include "store/RecordStatistics.h"
 #include "store/Schema.h"
+#include "store/ServerCopy.h"
 #include "store/SystemSettings.h"
 #include "store/UserStore.h"
 
@@ -75,8 +78,9 @@ private slots:
                 continue;
             QCOMPARE(t.db().scalar("SELECT COUNT(*) FROM " + table).toInt(), 0);
         }
-        // Rollback journal, not WAL: the file is the whole database.
-        QCOMPARE(t.db().scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+        // Rollback journal, not WAL: the file is the whole database (a server has no file).
+        if (!TestDatabase::onServer())
+            QCOMPARE(t.db().scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
         // One employee per number.
         t.db().exec("INSERT INTO employee (employee_id) VALUES ('000001')");
         QVERIFY_THROWS_EXCEPTION(
@@ -88,6 +92,7 @@ private slots:
     // same tables, columns, keys and indexes as a new file, so that files in use
     // need nothing.
     void generatedSchemaIsTheStoredFilesSchema() {
+        SQLITE_ONLY("compares with database files made by earlier versions");
         static const char* const earlier[] = {
             "CREATE TABLE systemSet (systemname TEXT, CorpName TEXT, Employee_number INTEGER, "
             "EndEmployee_id INTEGER, show_outemployee INTEGER NOT NULL DEFAULT 0, "
@@ -178,6 +183,7 @@ private slots:
 
     // The file and its journal are readable by their owner only.
     void newDatabaseIsPrivate() {
+        SQLITE_ONLY("the permissions of the database file and its journal");
         QTemporaryDir dir;
         const QString path = dir.path() + "/adjt.mdb";
         Database::create(path);
@@ -204,6 +210,7 @@ private slots:
     }
 
     void createWithoutPasswordLeavesAdminWithout() {
+        SQLITE_ONLY("creates a database file; the server's creation is tested with the commands");
         QTemporaryDir dir;
         const QString path = dir.path() + "/x.mdb";
         Database::create(path);
@@ -238,6 +245,7 @@ private slots:
         QTest::newRow("table missing") << QByteArray() << true;
     }
     void unusableFilesFailToOpen() {
+        SQLITE_ONLY("files that are not databases; an unreachable server is tested apart");
         QFETCH(QByteArray, content);
         QFETCH(bool, dropTable);
         QTemporaryDir dir;
@@ -314,19 +322,20 @@ private slots:
         QTest::addColumn<store::RecordQuery>("query");
         QTest::addColumn<QString>("plain"); // the same rows by a plain statement
         using C = store::Condition;
-        QTest::newRow("all") << store::RecordQuery() << "1 ORDER BY rowid";
+        // (Written so that both engines read them alike.)
+        QTest::newRow("all") << store::RecordQuery() << "1 = 1 ORDER BY rowid";
         QTest::newRow("not equal")
             << store::RecordQuery().where("employee_type", C::NotEqual, "辞职")
-            << "employee_type IS NOT '辞职' ORDER BY rowid";
+            << "(employee_type <> '辞职' OR employee_type IS NULL) ORDER BY rowid";
         QTest::newRow("contains") << store::RecordQuery().where("employee_name", C::Contains, "7")
-                                  << "instr(employee_name, '7') > 0 ORDER BY rowid";
+                                  << "employee_name LIKE '%7%' ORDER BY rowid";
         QTest::newRow("starts with")
             << store::RecordQuery().where("employee_joindate", C::StartsWith, "2019")
             << "employee_joindate LIKE '2019%' ORDER BY rowid";
         store::RecordQuery sorted;
         sorted.order = {{"employee_sex", true}};
         QTest::newRow("descending, ties in table order")
-            << sorted << "1 ORDER BY employee_sex DESC, rowid";
+            << sorted << "1 = 1 ORDER BY employee_sex DESC, rowid";
         store::RecordQuery either;
         either.conditions << C::anyOf(
             {{"employee_type", C::Equal, "辞职", {}}, {"employee_sex", C::Equal, "女", {}}});
@@ -337,7 +346,7 @@ private slots:
             << "employee_folk = '' ORDER BY rowid";
         QTest::newRow("not equal to an empty text")
             << store::RecordQuery().where("employee_folk", C::NotEqual, QStringLiteral(""))
-            << "employee_folk IS NOT '' ORDER BY rowid";
+            << "(employee_folk <> '' OR employee_folk IS NULL) ORDER BY rowid";
     }
     void recordListMatchesPlainQuery() {
         QFETCH(store::RecordQuery, query);
@@ -459,6 +468,7 @@ private slots:
                                      << "headCounts";
     }
     void damagedPageIsReported() {
+        SQLITE_ONLY("damages a page of the database file");
         QFETCH(QString, table);
         QFETCH(QString, read);
         TestDatabase t;
@@ -516,6 +526,114 @@ private slots:
         }
     }
 
+    // A server that cannot be reached: one Chinese message naming host and port,
+    // and no connection left behind (the next opening starts afresh).
+    void unreachableServerNamesHostAndPort() {
+        QTemporaryDir dir;
+        store::ConnectionSettings where;
+        where.engine = store::Engine::PostgreSQL;
+        where.host = dir.path() + "/no-server";
+        where.port = 5999;
+        where.database = "personnel";
+        where.user = "clerk";
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                Database::open(where);
+                QFAIL("opened a server that is not there");
+            } catch (const DbError& e) {
+                QVERIFY2(e.text().startsWith("无法连接数据库服务器 " + where.host + ":5999"),
+                         qPrintable(e.text()));
+            }
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, Database::create(where));
+    }
+
+    // A database file copied to a server holds the same rows with the same keys (so
+    // the same table order), text with tabs, line ends and backslashes, NULLs and
+    // photo bytes as they were; the change log's chain still verifies there, and new
+    // rows continue after the copied keys. A second copy into the same database, and
+    // a copy stopped halfway, change nothing there.
+    void copyToServerKeepsEveryRow() {
+        if (!TestDatabase::onServer())
+            QSKIP("copies to the test server: runs as test_store_pg");
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/source.mdb";
+        Database::create(file);
+        {
+            auto source = Database::open(file);
+            store::changelog::setUser("admin");
+            store::DeptStore depts(*source);
+            const int first = depts.InsertDept(0, true, "总部");
+            depts.InsertDept(first, false, "财务\t部");
+            store::EmployeeStore employees(*source);
+            QByteArray photo;
+            for (int b = 0; b < 256; ++b)
+                photo += char(b);
+            const char* names[] = {"张三", "O'Brien\\x", "行一\n行二", "😀笑", "tab\there"};
+            for (int i = 0; i < 5; ++i) {
+                store::EmployeeRecord r;
+                r.set("employee_id", QString::asprintf("%06d", i + 1));
+                r.set("employee_name", QString::fromUtf8(names[i]));
+                r.set("employee_birthday", "1980-02-29");
+                r.photo = i == 0 ? photo : QByteArray();
+                r.photoType = i == 0 ? "jpg" : "";
+                employees.insertNumbered(r, true, i + 1);
+            }
+            source->exec("DELETE FROM employee WHERE employee_id = '000002'"); // a gap
+            source->exec("UPDATE employee SET employee_memo = NULL");
+            store::changelog::setUser({});
+        }
+        auto source = Database::openReadOnly(file);
+        const store::ConnectionSettings where = TestDatabase::newEmptyServerDatabase();
+        {
+            ScriptedProgress stopping;
+            stopping.stopAfter = 5;
+            QVERIFY(!store::copyToServer(*source, where));
+        }
+        store::CopiedRows copied;
+        QVERIFY(store::copyToServer(*source, where, &copied)); // the stopped one left nothing
+        auto target = Database::open(where);
+        auto rowsOf = [](Database& db, const store::Table& t) {
+            QStringList columns{t.key};
+            for (const store::Column& c : t.columns)
+                columns << c.name;
+            QStringList rows;
+            QSqlQuery q = db.exec(
+                QString("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(", "), t.name, t.key));
+            while (store::nextRow(q)) {
+                QStringList values;
+                for (int i = 0; i < columns.size(); ++i)
+                    values << (q.value(i).isNull() ? "NULL"
+                               : q.value(i).typeId() == QMetaType::QByteArray
+                                   ? "x" + q.value(i).toByteArray().toHex()
+                                   : q.value(i).toString());
+                rows << values.join('|');
+            }
+            return rows;
+        };
+        QList<const store::Table*> all = store::tables::all();
+        all << &store::tables::changeLog();
+        QCOMPARE(copied.size(), all.size());
+        for (const store::Table* t : all) {
+            if (t->primaryKey.isEmpty()) {
+                const QStringList rows = rowsOf(*source, *t);
+                QCOMPARE(rowsOf(*target, *t), rows);
+            }
+        }
+        QCOMPARE(rowsOf(*target, store::tables::employee()).size(), 4);
+        QVERIFY(rowsOf(*target, store::tables::employee()).first().contains("x00010203"));
+        QCOMPARE(store::changelog::verify(*target).outcome,
+                 store::changelog::Verification::Outcome::Whole);
+        // The name index was built on the server from the copied names.
+        store::EmployeeListModel found(*target);
+        found.open(store::RecordQuery().where("employee_name", store::Condition::Contains, "笑"));
+        QCOMPARE(found.rowCount(), 1);
+        QCOMPARE(store::DeptStore(*target).InsertDept(0, true, "新部门"), 3);
+
+        QVERIFY_THROWS_EXCEPTION(DbError, store::copyToServer(*source, where));
+        QCOMPARE(target->scalar("SELECT count(*) FROM dept").toInt(), 3);
+    }
+
     // The common failures carry a Chinese explanation before the database's own text.
     void failuresExplainedInChinese_data() {
         QTest::addColumn<QString>("cause");
@@ -532,6 +650,7 @@ private slots:
                                 << "database is locked";
     }
     void failuresExplainedInChinese() {
+        SQLITE_ONLY("a read-only file, a full file system and another program's lock on the file");
         QFETCH(QString, cause);
         QFETCH(QString, explanation);
         QFETCH(QString, original);
@@ -588,8 +707,8 @@ private slots:
             r.photo = photo;
             QVERIFY(employees.update(r, store::PhotoWrite::Store));
         }
-        QCOMPARE(t.db().scalar("SELECT typeof(employee_photo) FROM employee").toString(),
-                 QStringLiteral("null"));
+        QCOMPARE(
+            t.db().scalar("SELECT count(*) FROM employee WHERE employee_photo IS NULL").toInt(), 1);
         QVERIFY(employees.load("000001")->photo.isEmpty());
     }
 
@@ -641,9 +760,12 @@ private slots:
         QCOMPARE(TextRules::dateText(QDate(2005, 3, 1)), QStringLiteral("2005-03-01"));
         t.db().exec("INSERT INTO employee (employee_id, employee_birthday) VALUES ('1', ?)",
                     {TextRules::dateText(QDate(2005, 3, 1))});
-        QCOMPARE(t.db().scalar("SELECT strftime('%Y', employee_birthday) FROM employee").toInt(),
-                 2005);
-        QCOMPARE(t.db().scalar("SELECT substr(employee_birthday, -5) FROM employee").toString(),
+        // Each engine's own date functions read the text as a date.
+        const char* year = TestDatabase::onServer()
+                               ? "SELECT extract(year FROM employee_birthday::date) FROM employee"
+                               : "SELECT strftime('%Y', employee_birthday) FROM employee";
+        QCOMPARE(t.db().scalar(year).toInt(), 2005);
+        QCOMPARE(t.db().scalar("SELECT substr(employee_birthday, 6) FROM employee").toString(),
                  QStringLiteral("03-01"));
     }
 };

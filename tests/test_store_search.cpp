@@ -135,9 +135,15 @@ private slots:
             QString test;
             QVariant value;
         };
+        // On the server: strpos, and ILIKE, which in the byte-order ("C") collation of
+        // the text columns folds ASCII letters only, as SQLite's LIKE does.
+        const bool server = TestDatabase::onServer();
         const Plain plains[] = {
-            {Condition::Contains, "instr(employee_name, ?) > 0", text},
-            {Condition::LikeContains, "employee_name LIKE ? ESCAPE '\\'", pattern},
+            {Condition::Contains,
+             server ? "strpos(employee_name, ?) > 0" : "instr(employee_name, ?) > 0", text},
+            {Condition::LikeContains,
+             server ? "employee_name ILIKE ? ESCAPE '\\'" : "employee_name LIKE ? ESCAPE '\\'",
+             pattern},
         };
         store::EmployeeListModel m(db());
         for (const Plain& p : plains) {
@@ -222,6 +228,7 @@ private slots:
     // A file made before the index existed gets it, filled, on its first opening
     // for writing (also when a restore opens a backup of such a file again).
     void olderFileGetsIndexOnOpening() {
+        SQLITE_ONLY("files made before the name index; every server database is made with it");
         TestDatabase t;
         const QString g = store::tables::employeeNameGram().name;
         for (const char* kind : {"insert", "delete", "update"})
@@ -241,6 +248,7 @@ private slots:
     // tables. Stopping undoes the whole upgrade: the file keeps every byte, the
     // opening fails with its own message, and the next opening upgrades it.
     void olderFileUpgradeReportsProgress() {
+        SQLITE_ONLY("files made before the name index; every server database is made with it");
         TestDatabase t;
         const QString g = store::tables::employeeNameGram().name;
         for (const char* kind : {"insert", "delete", "update"})
@@ -312,24 +320,29 @@ private slots:
             auto row = [&](const char* name) {
                 return &QTest::newRow(qPrintable(QString("%1%2").arg(name, g)));
             };
-            *row("all") << Q() << "1 ORDER BY rowid" << gaps;
-            *row("filter") << working << "employee_type IS NOT '辞职' ORDER BY rowid" << gaps;
+            *row("all") << Q() << "1 = 1 ORDER BY rowid" << gaps;
+            *row("filter") << working
+                           << "(employee_type <> '辞职' OR employee_type IS NULL) ORDER BY rowid"
+                           << gaps;
             Q bySex;
             bySex.order = {{"employee_sex", true}, {"employee_birthday", false}};
             *row("two sort keys") << bySex
-                                  << "1 ORDER BY employee_sex DESC, employee_birthday, rowid"
+                                  << "1 = 1 ORDER BY employee_sex DESC NULLS LAST, "
+                                     "employee_birthday ASC NULLS FIRST, rowid"
                                   << gaps;
-            *row("ties ascending")
-                << sorted(Q(), "employee_sex", false) << "1 ORDER BY employee_sex, rowid" << gaps;
+            *row("ties ascending") << sorted(Q(), "employee_sex", false)
+                                   << "1 = 1 ORDER BY employee_sex ASC NULLS FIRST, rowid" << gaps;
             *row("ties descending") << sorted(Q(), "employee_sex", true)
-                                    << "1 ORDER BY employee_sex DESC, rowid" << gaps;
+                                    << "1 = 1 ORDER BY employee_sex DESC NULLS LAST, rowid" << gaps;
             *row("NULLs first") << sorted(Q(), "employee_birthday", false)
-                                << "1 ORDER BY employee_birthday, rowid" << gaps;
+                                << "1 = 1 ORDER BY employee_birthday ASC NULLS FIRST, rowid"
+                                << gaps;
             *row("NULLs last") << sorted(Q(), "employee_birthday", true)
-                               << "1 ORDER BY employee_birthday DESC, rowid" << gaps;
-            *row("filter, sorted")
-                << sorted(working, "employee_birthday", true)
-                << "employee_type IS NOT '辞职' ORDER BY employee_birthday DESC, rowid" << gaps;
+                               << "1 = 1 ORDER BY employee_birthday DESC NULLS LAST, rowid" << gaps;
+            *row("filter, sorted") << sorted(working, "employee_birthday", true)
+                                   << "(employee_type <> '辞职' OR employee_type IS NULL) ORDER BY "
+                                      "employee_birthday DESC NULLS LAST, rowid"
+                                   << gaps;
         }
     }
     void farRowsMatchPlainQuery() {
@@ -406,6 +419,7 @@ private slots:
                "LIKE '%罕见%'";
     }
     void plannerPicksTheSelectiveIndex() {
+        SQLITE_ONLY("SQLite's query plans and its statistics table; the server keeps its own");
         QFETCH(store::RecordQuery, query);
         QFETCH(QString, index);
         QFETCH(QString, plain);
@@ -421,7 +435,7 @@ private slots:
         });
         auto plan = [&] {
             const store::BuiltQuery b = store::buildQuery(
-                store::tables::employee(), query,
+                store::tables::employee(), query, t.db().engine(),
                 store::statistics::planFor(t.db(), store::tables::employee(), query));
             QSqlQuery q = t.db().exec(
                 "EXPLAIN QUERY PLAN " + b.select(store::tables::employee(), {"rowid"}), b.params);

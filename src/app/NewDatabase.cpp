@@ -11,10 +11,21 @@
 // The database is built under a temporary name beside PATH and renamed into
 // place when it is whole, so an interrupted run (Ctrl+C, SIGTERM) leaves no
 // file at PATH; an existing file is never replaced.
+//
+//   qinghe_newdb [--admin-password-file FILE] --server CONNECTION
+//   qinghe_newdb --copy FILE --server CONNECTION
+//
+// CONNECTION names an empty database on a PostgreSQL server in libpq's words,
+// "host=… port=… dbname=… user=…" (service=… and passfile=… too; never a
+// password). The first form creates the tables there with the content of a new
+// installation; the second copies the database file FILE there instead, in one
+// transaction, and compares every table's row count after. Both refuse a database
+// that already holds tables.
 #include "common/PasswordFile.h"
 #include "common/ProgramFolder.h"
 #include "common/TerminalProgress.h"
 #include "store/Database.h"
+#include "store/ServerCopy.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,6 +36,49 @@
 #include <cstdio>
 
 namespace {
+
+// --server, with or without --copy.
+int onServer(const QString& connection, const QString& copyFrom, const QString& password) {
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const store::ConnectionSettings where = store::connectionFromArgument(connection);
+        if (!where.isServer()) {
+            std::fprintf(stderr, "qinghe_newdb: --server needs a connection such as "
+                                 "\"host=HOST port=PORT dbname=NAME user=USER\"\n");
+            return 2;
+        }
+        if (copyFrom.isEmpty()) {
+            store::Database::create(where, password);
+            std::printf("created the tables on %s in %lld ms\n",
+                        qPrintable(store::Database::open(where)->path()),
+                        static_cast<long long>(timer.elapsed()));
+            return 0;
+        }
+        auto source = store::Database::openReadOnly(copyFrom);
+        TerminalProgress::stopOnSignals();
+        TerminalProgress progress;
+        Progress::install(&progress);
+        store::CopiedRows copied;
+        const bool whole = store::copyToServer(*source, where, &copied);
+        Progress::install(nullptr);
+        if (!whole) {
+            std::fprintf(stderr, "qinghe_newdb: stopped; nothing was copied\n");
+            return 128 + TerminalProgress::stopSignal();
+        }
+        for (const auto& [table, rows] : copied)
+            std::printf("%-20s %lld rows\n", qPrintable(table), static_cast<long long>(rows));
+        std::printf("copied %s to %s in %lld ms; every table's row count checked\n",
+                    qPrintable(QDir::toNativeSeparators(copyFrom)),
+                    qPrintable(store::Database::open(where)->path()),
+                    static_cast<long long>(timer.elapsed()));
+        return 0;
+    } catch (const store::DbError& e) {
+        Progress::install(nullptr);
+        std::fprintf(stderr, "qinghe_newdb: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+}
 
 void removeDatabaseFile(const QString& path) {
     QFile::remove(path);
@@ -43,6 +97,17 @@ int main(int argc, char** argv) {
                                                    "(first line, as typed; - for standard input)."),
                                     QStringLiteral("FILE"));
     parser.addOption(passwordFile);
+    QCommandLineOption server(QStringLiteral("server"),
+                              QStringLiteral("Create the tables in the empty database CONNECTION "
+                                             "on a PostgreSQL server (\"host=… port=… dbname=… "
+                                             "user=…\")."),
+                              QStringLiteral("CONNECTION"));
+    parser.addOption(server);
+    QCommandLineOption copy(QStringLiteral("copy"),
+                            QStringLiteral("With --server: copy the database file FILE there "
+                                           "instead of creating a new database."),
+                            QStringLiteral("FILE"));
+    parser.addOption(copy);
     parser.addPositionalArgument(QStringLiteral("path"),
                                  QStringLiteral("Database file (default: data/adjt.mdb beside "
                                                 "the program)."));
@@ -56,6 +121,18 @@ int main(int argc, char** argv) {
                          qPrintable(parser.value(passwordFile)), qPrintable(why));
             return 2;
         }
+    }
+
+    if (parser.isSet(server)) {
+        if (!parser.positionalArguments().isEmpty()) {
+            std::fprintf(stderr, "qinghe_newdb: --server takes no PATH\n");
+            return 2;
+        }
+        return onServer(parser.value(server), parser.value(copy), password);
+    }
+    if (parser.isSet(copy)) {
+        std::fprintf(stderr, "qinghe_newdb: --copy needs --server CONNECTION\n");
+        return 2;
     }
 
     const QStringList args = parser.positionalArguments();

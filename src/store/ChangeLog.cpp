@@ -2,6 +2,8 @@
 
 #include "common/Clock.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
+#include "store/ServerCursor.h"
 #include "store/Tables.h"
 #include "store/UserStore.h"
 
@@ -208,7 +210,7 @@ void append(Database& db, const QList<Entry>& entries) {
         QStringList marks;
         // NULL never reaches the table: a value absent is an empty text, hashed as such.
         for (qsizetype i = 0; i < hashedColumns().size(); ++i)
-            marks << QStringLiteral("ifnull(?, '')");
+            marks << QStringLiteral("coalesce(?, '')");
         return QStringLiteral("INSERT INTO %1 (%2, %3, log_hash) VALUES (?, %4, ?)")
             .arg(log.name, log.key, hashedColumns().join(QStringLiteral(", ")),
                  marks.join(QStringLiteral(", ")));
@@ -268,14 +270,14 @@ QStringList indexStatements() {
 
 void upgrade(Database& db) {
     const Table& log = tables::changeLog();
-    const bool present =
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' "
-                                 "AND name = ? COLLATE NOCASE"),
-                  {log.name})
-            .toInt() > 0;
+    bool present = false;
+    QSqlQuery tablesPresent = db.exec(dialect::tableNamesQuery(db.engine()));
+    while (nextRow(tablesPresent))
+        present = present ||
+                  tablesPresent.value(0).toString().compare(log.name, Qt::CaseInsensitive) == 0;
     db.transaction([&] {
         if (!present)
-            db.exec(log.createStatement());
+            db.exec(log.createStatement(db.engine()));
         for (const QString& sql : indexStatements())
             db.exec(sql);
         if (!present)
@@ -309,6 +311,90 @@ RecordQuery query(const Filter& filter) {
     return q;
 }
 
+namespace {
+
+// The log's rows read straight from SQLite, as ServerCursor reads them from a server.
+class SqliteRows {
+public:
+    SqliteRows(sqlite3* handle, const QByteArray& sql) : m_handle(handle) {
+        if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &m_stmt, nullptr) !=
+            SQLITE_OK)
+            fail();
+    }
+    ~SqliteRows() { sqlite3_finalize(m_stmt); }
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+    bool next() {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        return false;
+    }
+    // The text first, then its length (the order SQLite asks for).
+    QByteArrayView utf8(int column) const {
+        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+    }
+
+private:
+    [[noreturn]] void fail() const {
+        throw DbError(Database::explained(sqlite3_extended_errcode(m_handle),
+                                          QString::fromUtf8(sqlite3_errmsg(m_handle))));
+    }
+    sqlite3* m_handle;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Hashes the rows in order, each chained to the one before, and compares each
+// with its stored hash.
+template <typename Rows>
+Verification walkChain(Rows& rows, const QByteArray& previous, Verification v, qint64 total,
+                       const std::function<bool(qint64 done, qint64 total)>& progress) {
+    const int fieldCount = int(hashedColumns().size());
+    RowMessage message;
+    Sha256 sha;
+    char hex[kHashBytes * 2];
+    // The previous row's hash, once the first row is hashed.
+    unsigned char hash[kHashBytes];
+    bool chained = false;
+    while (rows.next()) {
+        const QByteArrayView idText = rows.utf8(0);
+        qint64 id = 0;
+        std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        message.start(chained ? static_cast<const void*>(hash) : previous.constData(),
+                      chained ? kHashBytes : previous.size(), id);
+        for (int i = 1; i <= fieldCount; ++i) {
+            const QByteArrayView field = rows.utf8(i);
+            message.add(field.data(), field.size());
+        }
+        sha.digest(message.bytes(), hash);
+        chained = true;
+        toHex(hash, hex);
+        const QByteArrayView stored = rows.utf8(fieldCount + 1);
+        if (stored.size() != kHashBytes * 2 ||
+            std::memcmp(stored.data(), hex, kHashBytes * 2) != 0) {
+            v.outcome = Verification::Outcome::Broken;
+            v.badId = id;
+            v.badTime = QString::fromUtf8(rows.utf8(1));
+            v.badTable = QString::fromUtf8(rows.utf8(4));
+            v.badKey = QString::fromUtf8(rows.utf8(5));
+            return v;
+        }
+        ++v.rows;
+        if (progress && v.rows % kVerifyBlock == 0 && !progress(v.rows, total)) {
+            v.outcome = Verification::Outcome::Stopped;
+            return v;
+        }
+    }
+    if (progress)
+        progress(v.rows, total);
+    return v;
+}
+
+} // namespace
+
 Verification verify(const Database& db,
                     const std::function<bool(qint64 done, qint64 total)>& progress) {
     const Table& log = tables::changeLog();
@@ -334,67 +420,21 @@ Verification verify(const Database& db,
             previous = QByteArray::fromHex(anchor.toString().toLatin1());
     }
 
-    // The walk reads the stored UTF-8 bytes straight from SQLite: the same bytes
-    // append() hashed, without a text conversion per field (a million rows in well
-    // under the time the conversions alone would take).
+    // The walk reads the stored UTF-8 bytes straight from SQLite (or from the server
+    // through a cursor, a batch at a time): the same bytes append() hashed, without a
+    // text conversion per field (a million rows in well under the time the
+    // conversions alone would take).
+    const QString sql = QStringLiteral("SELECT %1, %2, log_hash FROM %3 ORDER BY %1")
+                            .arg(log.key, hashedColumns().join(QStringLiteral(", ")), log.name);
+    if (db.engine() == Engine::PostgreSQL) {
+        ServerCursor rows(db.settings(), sql, {});
+        return walkChain(rows, previous, v, total, progress);
+    }
     sqlite3* handle = db.rawHandle();
     if (!handle)
         throw DbError(QStringLiteral("无法读取操作日志"));
-    const QByteArray sql = QStringLiteral("SELECT %1, %2, log_hash FROM %3 ORDER BY %1")
-                               .arg(log.key, hashedColumns().join(QStringLiteral(", ")), log.name)
-                               .toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
-        throw DbError(Database::explained(sqlite3_extended_errcode(handle),
-                                          QString::fromUtf8(sqlite3_errmsg(handle))));
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    const int fieldCount = int(hashedColumns().size());
-    RowMessage message;
-    Sha256 sha;
-    char hex[kHashBytes * 2];
-    // The previous row's hash, once the first row is hashed.
-    unsigned char hash[kHashBytes];
-    bool chained = false;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        const qint64 id = sqlite3_column_int64(raw, 0);
-        message.start(chained ? static_cast<const void*>(hash) : previous.constData(),
-                      chained ? kHashBytes : previous.size(), id);
-        for (int i = 1; i <= fieldCount; ++i) {
-            // The text first, then its length (the order SQLite asks for).
-            const unsigned char* text = sqlite3_column_text(raw, i);
-            message.add(text, sqlite3_column_bytes(raw, i));
-        }
-        sha.digest(message.bytes(), hash);
-        chained = true;
-        toHex(hash, hex);
-        const unsigned char* stored = sqlite3_column_text(raw, fieldCount + 1);
-        const int storedLength = sqlite3_column_bytes(raw, fieldCount + 1);
-        if (storedLength != kHashBytes * 2 || !stored ||
-            std::memcmp(stored, hex, kHashBytes * 2) != 0) {
-            auto text = [&](int column) {
-                const char* bytes = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
-                return QString::fromUtf8(bytes, sqlite3_column_bytes(raw, column));
-            };
-            v.outcome = Verification::Outcome::Broken;
-            v.badId = id;
-            v.badTime = text(1);
-            v.badTable = text(4);
-            v.badKey = text(5);
-            return v;
-        }
-        ++v.rows;
-        if (progress && v.rows % kVerifyBlock == 0 && !progress(v.rows, total)) {
-            v.outcome = Verification::Outcome::Stopped;
-            return v;
-        }
-    }
-    if (rc != SQLITE_DONE)
-        throw DbError(Database::explained(sqlite3_extended_errcode(handle),
-                                          QString::fromUtf8(sqlite3_errmsg(handle))));
-    if (progress)
-        progress(v.rows, total);
-    return v;
+    SqliteRows rows(handle, sql.toUtf8());
+    return walkChain(rows, previous, v, total, progress);
 }
 
 QString verificationText(const Verification& v) {

@@ -2,6 +2,7 @@
 
 #include "common/TextRules.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/Tables.h"
 
 #include <map>
@@ -13,8 +14,9 @@ QList<ChartGroup> countEmployees(const Database& db, const QString& column,
     const Table& employee = tables::employee();
     const QString name = employee.column(column).name;
     // count(*), not count(column): the group of missing values has members too.
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, count(*) FROM %2 GROUP BY %1 ORDER BY %1")
-                              .arg(name, employee.name));
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT %1, count(*) FROM %2 GROUP BY %1 ORDER BY %3")
+                    .arg(name, employee.name, dialect::orderTerm(db.engine(), name, false)));
     QList<ChartGroup> groups;
     if (grouping == ChartGrouping::Value) {
         while (q.next())

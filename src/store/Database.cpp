@@ -4,6 +4,7 @@
 #include "common/Progress.h"
 #include "common/Prompts.h"
 #include "store/ChangeLog.h"
+#include "store/Dialect.h"
 #include "store/PlannerStatistics.h"
 #include "store/Schema.h"
 
@@ -80,11 +81,15 @@ std::unique_ptr<Database> Database::connect(const QString& path, bool readOnly) 
 }
 
 void Database::connectChecked() {
-    if (!QFileInfo(m_path).isFile())
-        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(m_path));
     QSqlDatabase db = connection();
-    if (!db.open())
-        throw DbError(errorText(db.lastError()));
+    if (m_engine == Engine::PostgreSQL) {
+        openServer();
+    } else {
+        if (!QFileInfo(m_path).isFile())
+            throw DbError(QStringLiteral("数据库文件不存在：%1").arg(m_path));
+        if (!db.open())
+            throw DbError(errorText(db.lastError()));
+    }
     try {
         // Reading the table list is the first real read: a file that is not a
         // database fails here.
@@ -94,7 +99,8 @@ void Database::connectChecked() {
         if (!m_readOnly) {
             // The rollback journal keeps the whole database in the one file between
             // statements.
-            exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            if (m_engine == Engine::SQLite)
+                exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             upgradeOnOpening();
         }
     } catch (...) {
@@ -178,22 +184,126 @@ void Database::upgradeOnOpening() {
     }
 }
 
+namespace {
+
+// "host:port" as the operator knows the server.
+QString serverName(const ConnectionSettings& where) {
+    return QStringLiteral("%1:%2")
+        .arg(where.host.isEmpty() ? QStringLiteral("localhost") : where.host)
+        .arg(where.port);
+}
+
+// A value of a libpq connection option, quoted as the connection string wants it.
+QString optionValue(QString value) {
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::connectServer(const ConnectionSettings& where) {
+    const QString name = nextConnectionName();
+    std::unique_ptr<Database> result(
+        new Database(QStringLiteral("%1@%2").arg(where.database, serverName(where)), name));
+    result->m_engine = Engine::PostgreSQL;
+    result->m_settings = where;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    if (!db.isValid())
+        throw DbError(QStringLiteral("无法连接数据库服务器 %1：缺少 PostgreSQL 驱动"
+                                     "（libqt6sql6-psql）。")
+                          .arg(serverName(where)));
+    db.setHostName(where.host);
+    db.setPort(where.port);
+    db.setDatabaseName(where.database);
+    db.setUserName(where.user);
+    // No password here: libpq reads it from the password file or the service file.
+    QStringList options{QStringLiteral("connect_timeout=10"),
+                        QStringLiteral("application_name=qinghe")};
+    for (const auto& [option, value] : {std::pair{QStringLiteral("service"), where.service},
+                                        std::pair{QStringLiteral("passfile"), where.passFile}}) {
+        if (value.isEmpty())
+            continue;
+        // The driver splits its options at semicolons.
+        if (value.contains(QLatin1Char(';')))
+            throw DbError(QStringLiteral("无法连接数据库服务器 %1：%2 中不能有分号。")
+                              .arg(serverName(where), option));
+        options << option + QLatin1Char('=') + optionValue(value);
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    return result;
+}
+
+void Database::openServer() {
+    QSqlDatabase db = connection();
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        QString text = error.databaseText().trimmed();
+        if (text.isEmpty())
+            text = error.text().trimmed();
+        throw DbError(QStringLiteral("无法连接数据库服务器 %1（数据库 %2，用户 %3）。"
+                                     "请检查连接设置、网络和服务器是否运行。\n（%4）")
+                          .arg(serverName(m_settings), m_settings.database, m_settings.user, text));
+    }
+    try {
+        // Notices ("… does not exist, skipping") are not for the operator.
+        exec(QStringLiteral("SET client_min_messages = warning"));
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
 std::unique_ptr<Database> Database::open(const QString& path) {
     return connect(path, false);
 }
 
 std::unique_ptr<Database> Database::open(const ConnectionSettings& where) {
-    if (where.isServer())
-        throw DbError(
-            QStringLiteral("无法连接数据库服务器 %1:%2。").arg(where.host).arg(where.port));
-    return open(where.file);
+    if (!where.isServer())
+        return open(where.file);
+    std::unique_ptr<Database> result = connectServer(where);
+    result->connectChecked();
+    return result;
 }
 
 void Database::create(const ConnectionSettings& where, const QString& adminPassword) {
-    if (where.isServer())
-        throw DbError(
-            QStringLiteral("无法连接数据库服务器 %1:%2。").arg(where.host).arg(where.port));
-    create(where.file, adminPassword);
+    if (!where.isServer()) {
+        create(where.file, adminPassword);
+        return;
+    }
+    fillNew(*openEmpty(where), adminPassword);
+}
+
+std::unique_ptr<Database> Database::openEmpty(const ConnectionSettings& where) {
+    if (!where.isServer())
+        throw DbError(QStringLiteral("只能在数据库服务器上新建空数据库的数据表"));
+    std::unique_ptr<Database> created = connectServer(where);
+    created->openServer();
+    const QVariant present =
+        created->scalar(QStringLiteral("SELECT count(*) FROM (%1) AS t")
+                            .arg(dialect::tableNamesQuery(Engine::PostgreSQL)));
+    if (present.toLongLong() > 0)
+        throw DbError(QStringLiteral("数据库 %1 中已有数据表，没有改动。"
+                                     "新的数据库只能建在空的数据库中。")
+                          .arg(created->path()));
+    return created;
+}
+
+void Database::fillNew(Database& created, const QString& adminPassword) {
+    created.transaction([&] {
+        for (const QString& sql : schema::createStatements(created.engine()))
+            created.exec(sql);
+        schema::ensureIndexes(created);
+        created.exec(QStringLiteral("INSERT INTO systemSet (systemname, CorpName, "
+                                    "Employee_number, EndEmployee_id, show_outemployee, "
+                                    "show_login, autoset) VALUES (?, ?, 6, 0, 0, 0, 0)"),
+                     {QStringLiteral("青禾人事档案系统"), QStringLiteral("某某单位")});
+        const QString hash = adminPassword.isEmpty() ? QString() : password::hash(adminPassword);
+        created.exec(QStringLiteral("INSERT INTO TabUser (User_Name, User_PassWord, "
+                                    "user_leave, User_FieldList, User_Fieldsql) "
+                                    "VALUES ('admin', ?, '1', '', '')"),
+                     {hash});
+    });
 }
 
 std::unique_ptr<Database> Database::openReadOnly(const QString& path) {
@@ -235,21 +345,7 @@ void Database::create(const QString& path, const QString& adminPassword) {
         if (!db.open())
             throw DbError(errorText(db.lastError()));
         created.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        created.transaction([&] {
-            for (const QString& sql : schema::createStatements())
-                created.exec(sql);
-            schema::ensureIndexes(created);
-            created.exec(QStringLiteral("INSERT INTO systemSet (systemname, CorpName, "
-                                        "Employee_number, EndEmployee_id, show_outemployee, "
-                                        "show_login, autoset) VALUES (?, ?, 6, 0, 0, 0, 0)"),
-                         {QStringLiteral("青禾人事档案系统"), QStringLiteral("某某单位")});
-            const QString hash =
-                adminPassword.isEmpty() ? QString() : password::hash(adminPassword);
-            created.exec(QStringLiteral("INSERT INTO TabUser (User_Name, User_PassWord, "
-                                        "user_leave, User_FieldList, User_Fieldsql) "
-                                        "VALUES ('admin', ?, '1', '', '')"),
-                         {hash});
-        });
+        fillNew(created, adminPassword);
     }
 }
 
@@ -257,12 +353,44 @@ QString Database::errorText(const QSqlError& e) {
     QString text = e.databaseText();
     if (text.isEmpty())
         text = e.text();
+    // A server's codes are five-character SQLSTATEs; SQLite's have at most four digits.
+    // A lost server connection comes without a code.
+    if (e.nativeErrorCode().size() == 5 ||
+        text.contains(QLatin1String("server closed the connection")) ||
+        text.contains(QLatin1String("no connection to the server")))
+        return serverErrorText(e.nativeErrorCode(), text.trimmed());
     bool numeric = false;
     const int code = e.nativeErrorCode().toInt(&numeric);
     return explained(numeric ? code : 0, text.trimmed());
 }
 
+QString Database::serverErrorText(const QString& sqlState, const QString& text) {
+    QString why;
+    const QString lower = text.toLower();
+    if (sqlState.startsWith(QLatin1String("08")) || sqlState.startsWith(QLatin1String("57P")) ||
+        lower.contains(QLatin1String("server closed the connection")) ||
+        lower.contains(QLatin1String("no connection to the server")))
+        why = QStringLiteral("与数据库服务器的连接中断，操作没有完成。请检查网络和服务器后再试。");
+    else if (sqlState.startsWith(QLatin1String("53")))
+        why = QStringLiteral("数据库服务器磁盘已满或资源不足，修改没有保存。请通知服务器管理员。");
+    else if (sqlState == QLatin1String("42501"))
+        why = QStringLiteral("数据库用户没有这项操作的权限，修改没有保存。请通知服务器管理员。");
+    else if (sqlState == QLatin1String("25006"))
+        why = QStringLiteral("数据库服务器只允许读取，修改没有保存。");
+    else if (sqlState == QLatin1String("55P03") || sqlState == QLatin1String("40P01") ||
+             sqlState == QLatin1String("40001"))
+        why = QStringLiteral("数据正被另一位用户修改（已锁定），操作没有完成。请稍后再试。");
+    else if (sqlState.startsWith(QLatin1String("XX")))
+        why = QStringLiteral("数据库服务器上的数据已损坏。请通知服务器管理员从备份恢复。");
+    else
+        return text;
+    return why + QStringLiteral("\n（") + text + QStringLiteral("）");
+}
+
 bool Database::isLocked(const QSqlError& error) {
+    const QString state = error.nativeErrorCode();
+    if (state.size() == 5)
+        return state == QLatin1String("55P03") || state == QLatin1String("40P01");
     bool numeric = false;
     const int code = error.nativeErrorCode().toInt(&numeric);
     const int primary = knownCode(numeric ? code : 0, error.databaseText() + error.text());
@@ -335,10 +463,15 @@ sqlite3* Database::rawHandle() const {
 }
 
 QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
-    QSqlQuery q(connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(q.lastError());
+    if (m_engine == Engine::PostgreSQL && params.isEmpty()) {
+        // Sent as it is: the server prepares only queries and data changes, not
+        // definitions, SET or transaction control.
+        QSqlQuery q(connection());
+        if (!q.exec(sql))
+            fail(q.lastError());
+        return q;
+    }
+    QSqlQuery q = prepare(sql);
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (!q.exec())
@@ -348,7 +481,10 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
 
 QSqlQuery Database::prepare(const QString& sql) const {
     QSqlQuery q(connection());
-    q.setForwardOnly(true);
+    // On a server the driver reads a forward-only result row by row, and drops the
+    // rest of it when the next statement runs: the loops that run statements while
+    // they read rows need the whole result (streamed reads use a cursor instead).
+    q.setForwardOnly(m_engine == Engine::SQLite);
     if (!q.prepare(sql))
         fail(q.lastError());
     return q;
@@ -359,6 +495,15 @@ QSqlQuery& Database::cached(const QString& sql) const {
     if (found != m_cached.end())
         return found->second;
     return m_cached.emplace(sql, prepare(sql)).first->second;
+}
+
+qint64 Database::insert(const QString& sql, const QVariantList& params, const QString& key) const {
+    if (m_engine == Engine::SQLite)
+        return exec(sql, params).lastInsertId().toLongLong();
+    QSqlQuery q = exec(sql + dialect::returningKey(m_engine, key), params);
+    if (!nextRow(q))
+        throw DbError(QStringLiteral("新记录没有返回编号"));
+    return q.value(0).toLongLong();
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) const {

@@ -42,13 +42,20 @@ public:
     // host and port for a server) when it cannot be used; never half-connected.
     static std::unique_ptr<Database> open(const ConnectionSettings& where);
     static void create(const ConnectionSettings& where, const QString& adminPassword = {});
+    // Connects to a database on a server that holds no tables yet, for building one
+    // there (create(), copying a file to the server). Throws DbError when it cannot be
+    // reached or already holds tables.
+    static std::unique_ptr<Database> openEmpty(const ConnectionSettings& where);
 
     Engine engine() const { return m_engine; }
+    // Where the database is (for a server: host, port, database and user).
+    const ConnectionSettings& settings() const { return m_settings; }
 
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The database file; for a server, a description "database@host:port".
     QString path() const { return m_path; }
 
     // Closes the connection, e.g. while the file is replaced; every statement fails
@@ -68,6 +75,9 @@ public:
     // exec, read, then finish() it so that it holds no read open. The reference stays
     // valid while the connection is open; throws DbError as prepare().
     QSqlQuery& cached(const QString& sql) const;
+    // Runs an INSERT of one row and returns the new row's key (the auto-numbered key
+    // column named key).
+    qint64 insert(const QString& sql, const QVariantList& params, const QString& key) const;
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
 
@@ -90,10 +100,19 @@ public:
     static QString explained(int sqliteCode, const QString& text);
     // True when the failure was another program's lock outlasting the busy timeout.
     static bool isLocked(const QSqlError& error);
+    // SQLite's own handle; nullptr on a server.
     sqlite3* rawHandle() const;
+    // The text of a server failure as the operator reads it (SQLSTATE and the
+    // server's text), the common causes explained in Chinese.
+    static QString serverErrorText(const QString& sqlState, const QString& text);
 
 private:
     explicit Database(const QString& path, const QString& connectionName);
+    // Connects to the server the settings name (not yet checking its tables).
+    static std::unique_ptr<Database> connectServer(const ConnectionSettings& where);
+    void openServer();
+    // The tables and first rows of a new database, in one transaction.
+    static void fillNew(Database& created, const QString& adminPassword);
     // Connects to an existing file and checks that it holds the program's tables.
     static std::unique_ptr<Database> connect(const QString& path, bool readOnly);
     void connectChecked();
@@ -103,6 +122,7 @@ private:
     static int knownCode(int sqliteCode, const QString& text);
     QString m_path;
     Engine m_engine = Engine::SQLite;
+    ConnectionSettings m_settings;
     bool m_readOnly = false;
     QString m_connectionName;
     int m_transactionDepth = 0;

@@ -2,6 +2,7 @@
 
 #include "store/ChangeLog.h"
 #include "store/Database.h"
+#include "store/Tables.h"
 
 namespace store {
 
@@ -30,10 +31,9 @@ QStringList namesOf(const QVector<Dept>& depts) {
 int DeptStore::InsertDept(int upId, bool firstLevel, const QString& name) const {
     int id = 0;
     m_db.transaction([&] {
-        QSqlQuery q = m_db.exec(
+        id = int(m_db.insert(
             QStringLiteral("INSERT INTO dept (dept_upid, dept_type, dept_name) VALUES (?, ?, ?)"),
-            {upId, int(firstLevel), name});
-        id = q.lastInsertId().toInt();
+            {upId, int(firstLevel), name}, tables::dept().key));
         changelog::append(m_db, {{changelog::Added,
                                   kDept,
                                   QString::number(id),

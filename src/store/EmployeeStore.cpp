@@ -80,7 +80,7 @@ qint64 EmployeeStore::insertRow(const EmployeeRecord& record, bool storePhoto, q
             .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     qint64 rowKey = -1;
     m_db.transaction([&] {
-        rowKey = m_db.exec(insert, values).lastInsertId().toLongLong();
+        rowKey = m_db.insert(insert, values, tables::employee().key);
         setLastNumber(lastNumber);
     });
     return rowKey;

@@ -31,7 +31,7 @@ qint64 HistoryStore::insert(const QList<ColumnValue>& values) const {
                                        marks.join(QStringLiteral(", ")));
     qint64 key = 0;
     m_db.transaction([&] {
-        key = m_db.exec(sql, params).lastInsertId().toLongLong();
+        key = m_db.insert(sql, params, m_table.key);
         changelog::Values after;
         for (const ColumnValue& v : values)
             after.insert(m_table.column(v.column).name.toLower(), v.text);

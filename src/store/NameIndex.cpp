@@ -1,6 +1,7 @@
 #include "store/NameIndex.h"
 
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/RecordQuery.h"
 #include "store/Tables.h"
 
@@ -48,7 +49,7 @@ QString deleteSql(const QString& row) {
              positionsSql(row + QStringLiteral(".employee_name")));
 }
 
-QStringList triggerStatements() {
+QStringList sqliteTriggerStatements() {
     const QString employee = tables::employee().name;
     const QString g = tables::employeeNameGram().name;
     return {
@@ -60,6 +61,68 @@ QStringList triggerStatements() {
                        "NOT new.employee_name OR old.rowid <> new.rowid BEGIN %3; %4; END")
             .arg(g, employee, deleteSql(QStringLiteral("old")), insertSql(QStringLiteral("new"))),
     };
+}
+
+// The PostgreSQL form: the same grams, position i (1 to the length) of name, the
+// end of the name counting as 0. ascii() gives a character's code point in UTF-8.
+QString serverGramSql(const QString& name) {
+    return QStringLiteral("(ascii(substr(%1, i, 1))::bigint << 21) + CASE WHEN i < length(%1) "
+                          "THEN ascii(substr(%1, i + 1, 1)) + 1 ELSE 0 END")
+        .arg(name);
+}
+
+QString serverPositions(const QString& name) {
+    return QStringLiteral("generate_series(1, length(%1)) AS i").arg(name);
+}
+
+QStringList serverTriggerStatements() {
+    const QString employee = tables::employee().name;
+    const QString g = tables::employeeNameGram().name;
+    const QString key = tables::employee().key;
+    const QString function =
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1_sync() RETURNS trigger LANGUAGE plpgsql AS $body$ "
+            "BEGIN "
+            "IF TG_OP <> 'INSERT' THEN DELETE FROM %1 WHERE emp = OLD.%2 AND gram IN "
+            "(SELECT %3 FROM %4); END IF; "
+            "IF TG_OP <> 'DELETE' THEN INSERT INTO %1 (gram, emp) SELECT DISTINCT %5, NEW.%2 "
+            "FROM %6 ON CONFLICT DO NOTHING; END IF; "
+            "RETURN NULL; END $body$")
+            .arg(g, key, serverGramSql(QStringLiteral("OLD.employee_name")),
+                 serverPositions(QStringLiteral("OLD.employee_name")),
+                 serverGramSql(QStringLiteral("NEW.employee_name")),
+                 serverPositions(QStringLiteral("NEW.employee_name")));
+    return {
+        function,
+        QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON %2 FOR EACH ROW "
+                       "EXECUTE FUNCTION %1_sync()")
+            .arg(g, employee),
+        QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON %2 FOR EACH ROW "
+                       "EXECUTE FUNCTION %1_sync()")
+            .arg(g, employee),
+        QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON %2 FOR EACH ROW WHEN "
+                       "(OLD.employee_name IS DISTINCT FROM NEW.employee_name OR OLD.%3 <> NEW.%3) "
+                       "EXECUTE FUNCTION %1_sync()")
+            .arg(g, employee, key),
+    };
+}
+
+QStringList triggerStatements(Engine engine) {
+    return engine == Engine::PostgreSQL ? serverTriggerStatements() : sqliteTriggerStatements();
+}
+
+// Fills the index from the employees, in the index's order.
+QString fillSql(Engine engine) {
+    const Table& g = tables::employeeNameGram();
+    if (engine == Engine::PostgreSQL)
+        return QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT %2, e.%3 FROM %4 AS e, "
+                              "%5 ORDER BY 1, 2")
+            .arg(g.name, serverGramSql(QStringLiteral("e.employee_name")), tables::employee().key,
+                 tables::employee().name, serverPositions(QStringLiteral("e.employee_name")));
+    return QStringLiteral("INSERT INTO %1 (gram, emp) SELECT DISTINCT %2, e.rowid FROM %3 "
+                          "AS e, %4 ORDER BY 1, 2")
+        .arg(g.name, gramSql(QStringLiteral("e.employee_name")), tables::employee().name,
+             positionsSql(QStringLiteral("e.employee_name")));
 }
 
 bool isIndexedColumn(const Table& table, const QString& column) {
@@ -125,10 +188,12 @@ namespace {
 constexpr qint64 BuildPart = 20000; // employees read per step of the build
 
 bool indexPresent(const Database& db) {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                    "name = ? COLLATE NOCASE"),
-                     {tables::employeeNameGram().name})
-               .toInt() > 0;
+    QSqlQuery present = db.exec(dialect::tableNamesQuery(db.engine()));
+    while (nextRow(present))
+        if (present.value(0).toString().compare(tables::employeeNameGram().name,
+                                                Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 qint64 buildParts(qint64 employees) {
@@ -149,13 +214,28 @@ void ensure(const Database& db, const std::function<void()>& stepDone) {
     const Table& g = tables::employeeNameGram();
     if (indexPresent(db))
         return;
+    if (db.engine() == Engine::PostgreSQL) {
+        // One statement fills it there, sorted so that the table is written in its
+        // own order; a savepoint needs a transaction there, and the statements change
+        // nothing the caller holds, so joining or opening one is the same.
+        const int steps = pendingSteps(db);
+        const_cast<Database&>(db).transaction([&] {
+            db.exec(g.createStatement(db.engine()));
+            db.exec(fillSql(db.engine()));
+            for (const QString& sql : triggerStatements(db.engine()))
+                db.exec(sql);
+        });
+        for (int i = 0; stepDone && i < steps; ++i)
+            stepDone();
+        return;
+    }
     const QString employee = tables::employee().name;
     // The grams are gathered part by part in a scratch table, then written to the
     // index in its own order in one pass (as fast as one statement doing both).
     const QString scratch = QStringLiteral("temp.") + g.name + QStringLiteral("_build");
     db.exec(QStringLiteral("SAVEPOINT name_index"));
     try {
-        db.exec(g.createStatement());
+        db.exec(g.createStatement(db.engine()));
         db.exec(QStringLiteral("CREATE TABLE %1 (gram INTEGER, emp INTEGER)").arg(scratch));
         QSqlQuery range = db.exec(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT "
                                                  "max(rowid) FROM %1), (SELECT count(*) FROM %1)")
@@ -179,7 +259,7 @@ void ensure(const Database& db, const std::function<void()>& stepDone) {
                                "ORDER BY 1, 2")
                     .arg(g.name, scratch));
         db.exec(QStringLiteral("DROP TABLE ") + scratch);
-        for (const QString& sql : triggerStatements())
+        for (const QString& sql : triggerStatements(db.engine()))
             db.exec(sql);
         db.exec(QStringLiteral("RELEASE name_index"));
     } catch (...) {
@@ -197,11 +277,13 @@ void ensure(const Database& db, const std::function<void()>& stepDone) {
 int deleteAllEmployees(const Database& db) {
     const QString g = tables::employeeNameGram().name;
     const QString dropped = g + QStringLiteral("_delete");
-    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + dropped);
+    db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + dropped +
+            (db.engine() == Engine::PostgreSQL ? QStringLiteral(" ON ") + tables::employee().name
+                                               : QString()));
     const int removed =
         db.exec(QStringLiteral("DELETE FROM ") + tables::employee().name).numRowsAffected();
     db.exec(QStringLiteral("DELETE FROM ") + g);
-    for (const QString& sql : triggerStatements())
+    for (const QString& sql : triggerStatements(db.engine()))
         if (sql.contains(QStringLiteral(" TRIGGER ") + dropped + QLatin1Char(' ')))
             db.exec(sql);
     return removed;

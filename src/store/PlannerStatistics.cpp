@@ -10,8 +10,19 @@ namespace store::statistics {
 
 namespace {
 
-// True when the file has employees but no statistics for them.
+// True when the database has employees but no statistics for them. The server
+// keeps its own statistics (autovacuum); a database it has not measured yet (a
+// fresh copy) is measured once.
 bool missing(const Database& db) {
+    if (db.engine() == Engine::PostgreSQL) {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM pg_stats WHERE schemaname = "
+                                     "current_schema() AND tablename = lower(?)"),
+                      {tables::employee().name})
+                .toInt() > 0)
+            return false;
+        return db.scalar(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tables::employee().name))
+            .isValid();
+    }
     const bool haveTable = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE "
                                                     "type = 'table' AND name = 'sqlite_stat1'"))
                                .toInt() > 0;
@@ -55,7 +66,8 @@ constexpr qint64 LeadFactor = 8;
 
 QueryPlan planFor(const Database& db, const Table& table, const RecordQuery& query) {
     QueryPlan plan;
-    if (query.conditions.size() < 2)
+    // The server's planner weighs its own statistics; SQLite's are read below.
+    if (query.conditions.size() < 2 || db.engine() != Engine::SQLite)
         return plan;
     try {
         qint64 matches = -1;
@@ -100,6 +112,8 @@ void gatherIfMissing(const Database& db, const std::function<void()>& stepDone) 
 }
 
 void optimizeBeforeClose(const Database& db) {
+    if (db.engine() == Engine::PostgreSQL)
+        return; // autovacuum keeps the server's statistics current
     try {
         db.exec(QStringLiteral("PRAGMA optimize"));
     } catch (const DbError&) {

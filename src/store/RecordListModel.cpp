@@ -32,11 +32,12 @@ bool needsFullScan(const QList<Condition>& conditions) {
 
 // The keys of a query's rows in the opposite order, the table-order tie-break
 // included (the key descending alone: a tie-break after it would cost a sort).
-QString reversedKeys(const Table& table, const RecordQuery& query, const QueryPlan& plan) {
+QString reversedKeys(const Table& table, const RecordQuery& query, Engine engine,
+                     const QueryPlan& plan) {
     RecordQuery r = query;
     for (SortKey& k : r.order)
         k.descending = !k.descending;
-    BuiltQuery b = buildQuery(table, r, plan);
+    BuiltQuery b = buildQuery(table, r, engine, plan);
     b.orderBy += QStringLiteral(" DESC");
     return b.select(table, {table.key});
 }
@@ -67,7 +68,7 @@ RecordListModel::~RecordListModel() = default;
 
 void RecordListModel::open(const RecordQuery& query) {
     const QueryPlan plan = statistics::planFor(m_db, m_table, query);
-    const BuiltQuery built = buildQuery(m_table, query, plan);
+    const BuiltQuery built = buildQuery(m_table, query, m_db.engine(), plan);
     // A search for a part of a name the name index answers alone: the keys come
     // from the index in table order, without reading a row of the table.
     QVariantList indexParams;
@@ -103,8 +104,8 @@ void RecordListModel::open(const RecordQuery& query) {
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
-        byPosition.reverse =
-            m_db.prepare(reversedKeys(m_table, query, plan) + QStringLiteral(" LIMIT ? OFFSET ?"));
+        byPosition.reverse = m_db.prepare(reversedKeys(m_table, query, m_db.engine(), plan) +
+                                          QStringLiteral(" LIMIT ? OFFSET ?"));
         byPosition.keyset = hasKeysetPieces(query);
         if (query.order.isEmpty() && built.where.isEmpty() && count > 0) {
             // Every row in table order, and no key missing between the first and
@@ -239,7 +240,8 @@ bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
             return false;
     }
     const qsizetype wanted = keys.size() + need;
-    for (const BuiltQuery& piece : keysetPieces(m_table, m_query, m_plan, value, key, forward)) {
+    for (const BuiltQuery& piece :
+         keysetPieces(m_table, m_query, m_db.engine(), m_plan, value, key, forward)) {
         QSqlQuery& q =
             statement(piece.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"));
         int i = 0;

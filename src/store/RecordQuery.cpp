@@ -1,6 +1,7 @@
 #include "store/RecordQuery.h"
 
 #include "store/DbError.h"
+#include "store/Dialect.h"
 #include "store/NameIndex.h"
 #include "store/Tables.h"
 
@@ -35,27 +36,28 @@ QString prefixUpperBound(const QString& prefix) {
 }
 
 // A text contained in a column, tested on the column's value itself.
-QString plainCondition(const QString& col, const Condition& c, QVariantList& params) {
+QString plainCondition(Engine engine, const QString& col, const Condition& c,
+                       QVariantList& params) {
     if (c.op == Condition::Contains) {
         params << c.value;
-        return QStringLiteral("instr(%1, ?) > 0").arg(col);
+        return dialect::containsTest(engine, col);
     }
     QString pattern = c.value.toString();
     pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
         .replace(QLatin1Char('%'), QStringLiteral("\\%"))
         .replace(QLatin1Char('_'), QStringLiteral("\\_"));
     params << QLatin1Char('%') + pattern + QLatin1Char('%');
-    return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    return dialect::likeTest(engine, col);
 }
 
-QString condition(const Table& table, const Condition& c, QVariantList& params,
+QString condition(Engine engine, const Table& table, const Condition& c, QVariantList& params,
                   const QueryPlan& plan) {
     if (c.op == Condition::AnyOf) {
         QStringList parts;
         for (const Condition& a : c.alternatives)
-            parts << condition(table, a, params, plan);
+            parts << condition(engine, table, a, params, plan);
         return parts.isEmpty()
-                   ? QStringLiteral("0")
+                   ? dialect::noRow(engine)
                    : QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     const QString col = checkedColumn(table, c.column);
@@ -68,7 +70,7 @@ QString condition(const Table& table, const Condition& c, QVariantList& params,
             if (index.exact)
                 return index.sql;
             return QLatin1Char('(') + index.sql + QStringLiteral(" AND ") +
-                   plainCondition(col, c, params) + QLatin1Char(')');
+                   plainCondition(engine, col, c, params) + QLatin1Char(')');
         }
     }
     switch (c.op) {
@@ -77,10 +79,10 @@ QString condition(const Table& table, const Condition& c, QVariantList& params,
         return col + QStringLiteral(" = ?");
     case Condition::NotEqual:
         params << c.value;
-        return col + QStringLiteral(" IS NOT ?");
+        return dialect::differsTest(engine, col);
     case Condition::Contains:
     case Condition::LikeContains:
-        return plainCondition(col, c, params);
+        return plainCondition(engine, col, c, params);
     case Condition::MonthDayBetween: {
         const QStringList ends = c.value.toStringList();
         if (ends.size() != 2)
@@ -88,7 +90,7 @@ QString condition(const Table& table, const Condition& c, QVariantList& params,
         params << ends[0] << ends[1];
         // The same expression as the month-day index (store/Schema.cpp), so that
         // the index serves it.
-        return QStringLiteral("substr(%1, -5) BETWEEN ? AND ?").arg(col);
+        return dialect::lastCharacters(engine, col, 5) + QStringLiteral(" BETWEEN ? AND ?");
     }
     case Condition::StartsWith: {
         const QString prefix = c.value.toString();
@@ -121,16 +123,16 @@ QString condition(const Table& table, const Condition& c, QVariantList& params,
 
 } // namespace
 
-BuiltQuery buildQuery(const Table& table, const RecordQuery& query, const QueryPlan& plan) {
+BuiltQuery buildQuery(const Table& table, const RecordQuery& query, Engine engine,
+                      const QueryPlan& plan) {
     BuiltQuery b;
     QStringList parts;
     for (const Condition& c : query.conditions)
-        parts << condition(table, c, b.params, plan);
+        parts << condition(engine, table, c, b.params, plan);
     b.where = parts.join(QStringLiteral(" AND "));
     QStringList order;
     for (const SortKey& k : query.order)
-        order << checkedColumn(table, k.column) +
-                     (k.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        order << dialect::orderTerm(engine, checkedColumn(table, k.column), k.descending);
     if (!(query.anyOrder && order.isEmpty()))
         order << table.key;
     b.orderBy = order.join(QStringLiteral(", "));
@@ -160,9 +162,10 @@ bool hasKeysetPieces(const RecordQuery& query) {
     return !query.anyOrder && query.order.size() <= 1;
 }
 
-QList<BuiltQuery> keysetPieces(const Table& table, const RecordQuery& query, const QueryPlan& plan,
-                               const QVariant& value, qint64 key, bool forward) {
-    const BuiltQuery base = buildQuery(table, query, plan);
+QList<BuiltQuery> keysetPieces(const Table& table, const RecordQuery& query, Engine engine,
+                               const QueryPlan& plan, const QVariant& value, qint64 key,
+                               bool forward) {
+    const BuiltQuery base = buildQuery(table, query, engine, plan);
     const QString k = table.key;
     const QString keyOrder = forward ? k : k + QStringLiteral(" DESC");
     const QString beyondKey = k + (forward ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));

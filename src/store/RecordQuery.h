@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Connection.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -86,7 +88,9 @@ struct QueryPlan {
     bool nameIndexLeads = true;
 };
 
-BuiltQuery buildQuery(const Table& table, const RecordQuery& query, const QueryPlan& plan = {});
+// The statement pieces as the engine spells them (store/Dialect.h).
+BuiltQuery buildQuery(const Table& table, const RecordQuery& query, Engine engine = Engine::SQLite,
+                      const QueryPlan& plan = {});
 
 // True when keysetPieces() serves the query: table order or one sort key.
 bool hasKeysetPieces(const RecordQuery& query);
@@ -98,7 +102,8 @@ bool hasKeysetPieces(const RecordQuery& query);
 // range of an index (ties of the row's value after or before its key, then the
 // values beyond it, then NULLs where they follow), so that a walk from a known
 // row starts at that row rather than at the first row of the list.
-QList<BuiltQuery> keysetPieces(const Table& table, const RecordQuery& query, const QueryPlan& plan,
-                               const QVariant& value, qint64 key, bool forward);
+QList<BuiltQuery> keysetPieces(const Table& table, const RecordQuery& query, Engine engine,
+                               const QueryPlan& plan, const QVariant& value, qint64 key,
+                               bool forward);
 
 } // namespace store

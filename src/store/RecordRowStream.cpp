@@ -2,6 +2,7 @@
 #include "store/Tables.h"
 
 #include "store/Database.h"
+#include "store/ServerCursor.h"
 
 #include <sqlite3.h>
 
@@ -25,8 +26,12 @@ RecordRowStream::RecordRowStream(Database& db, const Table& table, const RecordQ
     QStringList checked;
     for (const QString& c : columns)
         checked << table.column(c).name;
-    const BuiltQuery built = buildQuery(table, query);
+    const BuiltQuery built = buildQuery(table, query, db.engine());
     const QString sql = built.select(table, checked);
+    if (db.engine() == Engine::PostgreSQL) {
+        m_cursor = std::make_unique<ServerCursor>(db.settings(), sql, built.params);
+        return;
+    }
 
     sqlite3* handle = db.rawHandle();
     const QByteArray utf8 = sql.toUtf8();
@@ -67,7 +72,10 @@ RecordRowStream::~RecordRowStream() {
 }
 
 void RecordRowStream::restart() {
-    sqlite3_reset(m_stmt);
+    if (m_cursor)
+        m_cursor->restart();
+    else
+        sqlite3_reset(m_stmt);
     m_next = 0;
     m_ended = false;
 }
@@ -83,6 +91,8 @@ bool RecordRowStream::moveTo(qsizetype row) {
 }
 
 bool RecordRowStream::next() {
+    if (m_cursor)
+        return m_cursor->next();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -92,10 +102,14 @@ bool RecordRowStream::next() {
 }
 
 bool RecordRowStream::isNull(int column) const {
+    if (m_cursor)
+        return m_cursor->isNull(column);
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 QString RecordRowStream::text(int column) const {
+    if (m_cursor)
+        return m_cursor->text(column);
     const auto data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column)) : QString();
 }
@@ -105,6 +119,8 @@ QString RecordRowStream::text(int column) const {
 namespace store {
 
 QByteArrayView RecordRowStream::utf8(int column) const {
+    if (m_cursor)
+        return m_cursor->utf8(column);
     const auto data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     return data ? QByteArrayView(data, sqlite3_column_bytes(m_stmt, column)) : QByteArrayView();
 }

@@ -5,16 +5,19 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 struct sqlite3_stmt;
 
 namespace store {
 
 class Database;
+class ServerCursor;
 struct Table;
 
 // The rows of a list's query in the list's order, read with one statement from
-// first to last straight from SQLite. Writing a whole list to a file this way is
+// first to last straight from SQLite, or from a server through a cursor a batch at
+// a time (store/ServerCursor.h). Writing a whole list to a file this way is
 // several times faster than going through the page-wise list model.
 class RecordRowStream {
 public:
@@ -41,7 +44,8 @@ public:
 private:
     Database& m_db;
     sqlite3_stmt* m_stmt = nullptr;
-    qsizetype m_next = 0; // index of the row next() reads
+    std::unique_ptr<ServerCursor> m_cursor; // on a server instead of m_stmt
+    qsizetype m_next = 0;                   // index of the row next() reads
     bool m_ended = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "store/ChangeLog.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/Tables.h"
 
 namespace store {
@@ -31,6 +32,8 @@ int digitCount(qint64 value) {
 RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int)>& progress) {
     const QList<const Table*> records = tables::employeeRecordTables();
     const QString employeeKey = tables::employee().key;
+    const Engine engine = db.engine();
+    const QString map = dialect::temporaryTable(engine, QStringLiteral("renumber_map"));
     const int total = 4 + int(records.size());
     int done = 0;
     auto report = [&] {
@@ -73,38 +76,37 @@ RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int
 
                 // The map holds the employees whose number changes, by their row.
                 inStep(RenumberStep::Employees, {}, [&] {
-                    db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.renumber_map"));
+                    db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + map);
                     db.exec(QStringLiteral(
                         "CREATE TEMP TABLE renumber_map (emp_row INTEGER PRIMARY KEY, "
                         "old_id TEXT NOT NULL UNIQUE, new_id TEXT NOT NULL)"));
-                    db.exec(
-                        QStringLiteral("INSERT INTO temp.renumber_map (emp_row, old_id, new_id) "
-                                       "SELECT emp_row, old_id, new_id FROM (SELECT ") +
-                            employeeKey +
-                            QStringLiteral(" AS emp_row, employee_id AS old_id, printf('%0*d', ?, "
-                                           "row_number() OVER (ORDER BY ") +
-                            employeeKey +
-                            QStringLiteral(")) AS new_id FROM employee) WHERE old_id <> new_id"),
-                        {width});
+                    db.exec(QStringLiteral("INSERT INTO %1 (emp_row, old_id, new_id) "
+                                           "SELECT emp_row, old_id, new_id FROM (SELECT %2 AS "
+                                           "emp_row, employee_id AS old_id, %3 AS new_id FROM "
+                                           "employee) AS numbered WHERE old_id <> new_id")
+                                .arg(map, employeeKey,
+                                     dialect::zeroPadded(
+                                         engine, QStringLiteral("row_number() OVER (ORDER BY %1)")
+                                                     .arg(employeeKey))),
+                            {width});
                     result.changed =
-                        db.scalar(QStringLiteral("SELECT count(*) FROM temp.renumber_map")).toInt();
+                        db.scalar(QStringLiteral("SELECT count(*) FROM ") + map).toInt();
                     if (result.changed == 0)
                         return;
                     // The employee number is unique at every row, not only at the end of the
                     // statement: park the changing numbers on values no number takes first, so
                     // that two employees can swap.
-                    db.exec(QStringLiteral("UPDATE employee SET employee_id = char(1) || %1 "
-                                           "WHERE %1 IN (SELECT emp_row FROM temp.renumber_map)")
-                                .arg(employeeKey));
-                    db.exec(
-                        QStringLiteral("UPDATE employee SET employee_id = m.new_id "
-                                       "FROM temp.renumber_map AS m WHERE m.emp_row = employee.%1")
-                            .arg(employeeKey));
+                    db.exec(QStringLiteral("UPDATE employee SET employee_id = %3 || %1 "
+                                           "WHERE %1 IN (SELECT emp_row FROM %2)")
+                                .arg(employeeKey, map, dialect::controlCharacterOne(engine)));
+                    db.exec(QStringLiteral("UPDATE employee SET employee_id = m.new_id "
+                                           "FROM %2 AS m WHERE m.emp_row = employee.%1")
+                                .arg(employeeKey, map));
                 });
                 step();
                 if (result.changed == 0) {
                     inStep(RenumberStep::Employees, {},
-                           [&] { db.exec(QStringLiteral("DROP TABLE temp.renumber_map")); });
+                           [&] { db.exec(QStringLiteral("DROP TABLE ") + map); });
                     result.outcome = RenumberResult::Outcome::Unchanged;
                     return;
                 }
@@ -113,25 +115,25 @@ RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int
                 // none is moved twice.
                 for (const Table* t : records) {
                     inStep(RenumberStep::Records, t->name, [&] {
-                        db.exec(QStringLiteral(
-                                    "UPDATE %1 SET %2 = m.new_id FROM temp.renumber_map AS m "
-                                    "WHERE %1.%2 = m.old_id")
-                                    .arg(t->name, t->employeeColumn));
+                        db.exec(QStringLiteral("UPDATE %1 SET %2 = m.new_id FROM %3 AS m "
+                                               "WHERE %1.%2 = m.old_id")
+                                    .arg(t->name, t->employeeColumn, map));
                     });
                     step();
                 }
 
                 inStep(RenumberStep::Map, {}, [&] {
                     db.exec(QStringLiteral(
-                        "INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) "
-                        "SELECT new_id, old_id FROM temp.renumber_map ORDER BY emp_row"));
+                                "INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) "
+                                "SELECT new_id, old_id FROM ") +
+                            map + QStringLiteral(" ORDER BY emp_row"));
                 });
                 step();
                 inStep(RenumberStep::Counter, {}, [&] {
                     db.exec(QStringLiteral("UPDATE systemSet SET EndEmployee_id = ? WHERE %1 = %2")
                                 .arg(tables::systemSet().key, tables::systemSet().firstRow()),
                             {result.employees});
-                    db.exec(QStringLiteral("DROP TABLE temp.renumber_map"));
+                    db.exec(QStringLiteral("DROP TABLE ") + map);
                     // One summary row; the numbers themselves are in NewOldSerialNumber.
                     changelog::appendSummary(
                         db, changelog::Renumbered, tables::employee().name,

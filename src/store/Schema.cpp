@@ -2,6 +2,7 @@
 
 #include "store/ChangeLog.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/NameIndex.h"
 #include "store/Tables.h"
 
@@ -16,18 +17,18 @@ QStringList tableNames() {
     return names;
 }
 
-QStringList createStatements() {
+QStringList createStatements(Engine engine) {
     QStringList statements;
     for (const Table* t : tables::all())
-        statements << t->createStatement();
-    statements << tables::changeLog().createStatement() << changelog::indexStatements();
+        statements << t->createStatement(engine);
+    statements << tables::changeLog().createStatement(engine) << changelog::indexStatements();
     return statements;
 }
 
 namespace {
 
 // Each index of ensureIndexes(): its name and the statement that creates it.
-QList<QPair<QString, QString>> indexStatements() {
+QList<QPair<QString, QString>> indexStatements(Engine engine) {
     // The department views, quick filters and sorts of the employee list select
     // and order by these columns; the history lists select by employee number.
     static const char* const employeeIndexes[] = {
@@ -48,7 +49,7 @@ QList<QPair<QString, QString>> indexStatements() {
         // The reminders after login also read every column they show from the
         // month-day index (1,000,000 employees: some 25,000 birthdays in a week,
         // read without touching the table).
-        "ix_employee_birthday_due ON employee (substr(employee_birthday, -5), employee_type, "
+        "ix_employee_birthday_due ON employee (%MONTHDAY%, employee_type, "
         "employee_id, employee_name, employee_firstdept, employee_seconddept, employee_birthday)",
         // The distribution charts count employees by each classifying field; an
         // index makes each count a walk over the index alone (100,000
@@ -62,11 +63,18 @@ QList<QPair<QString, QString>> indexStatements() {
         "ix_employee_paytype ON employee (employee_paytype)",
         "ix_employee_school ON employee (employee_school)",
     };
+    const QString monthDay =
+        dialect::lastCharacters(engine, QStringLiteral("employee_birthday"), 5);
     QList<QPair<QString, QString>> result;
     for (const char* index : employeeIndexes) {
-        const QString text = QString::fromLatin1(index);
-        result.append({text.section(QLatin1Char(' '), 0, 0),
-                       QStringLiteral("CREATE INDEX IF NOT EXISTS ") + text});
+        // "name ON table (columns)": the columns ordered as the lists sort.
+        const QString sql = QString::fromLatin1(index);
+        const qsizetype open = sql.indexOf(QLatin1Char('('));
+        QString columns = sql.mid(open + 1, sql.size() - open - 2);
+        columns.replace(QLatin1String("%MONTHDAY%"), monthDay);
+        result.append({sql.section(QLatin1Char(' '), 0, 0),
+                       QStringLiteral("CREATE INDEX IF NOT EXISTS %1(%2)")
+                           .arg(sql.left(open), dialect::indexColumns(engine, columns))});
     }
     for (const Table* t : tables::employeeRecordTables()) {
         const QString name = QStringLiteral("ix_%1_emp").arg(t->name.toLower());
@@ -78,7 +86,7 @@ QList<QPair<QString, QString>> indexStatements() {
 
 QSet<QString> presentIndexes(const Database& db) {
     QSet<QString> present;
-    QSqlQuery q = db.exec("SELECT name FROM sqlite_master WHERE type = 'index'");
+    QSqlQuery q = db.exec(dialect::indexNamesQuery(db.engine()));
     while (nextRow(q))
         present.insert(q.value(0).toString().toLower());
     return present;
@@ -91,7 +99,7 @@ void ensureIndexes(const Database& db, const StepDone& stepDone) {
     for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
     const QSet<QString> present = presentIndexes(db);
-    for (const auto& [name, sql] : indexStatements()) {
+    for (const auto& [name, sql] : indexStatements(db.engine())) {
         if (present.contains(name.toLower()))
             continue;
         db.exec(sql);
@@ -104,7 +112,7 @@ void ensureIndexes(const Database& db, const StepDone& stepDone) {
 int pendingSteps(const Database& db) {
     const QSet<QString> present = presentIndexes(db);
     int steps = 0;
-    for (const auto& index : indexStatements())
+    for (const auto& index : indexStatements(db.engine()))
         if (!present.contains(index.first.toLower()))
             ++steps;
     return steps + nameindex::pendingSteps(db);
@@ -114,7 +122,7 @@ namespace {
 
 QSet<QString> presentTables(const Database& db) {
     QSet<QString> present;
-    QSqlQuery q = db.exec("SELECT name FROM sqlite_master WHERE type = 'table'");
+    QSqlQuery q = db.exec(dialect::tableNamesQuery(db.engine()));
     while (nextRow(q))
         present.insert(q.value(0).toString().toLower());
     return present;
@@ -122,9 +130,9 @@ QSet<QString> presentTables(const Database& db) {
 
 QSet<QString> presentColumns(const Database& db, const Table& table) {
     QSet<QString> present;
-    QSqlQuery q = db.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table.name));
+    QSqlQuery q = db.exec(dialect::columnNamesQuery(db.engine()), {table.name});
     while (nextRow(q))
-        present.insert(q.value(1).toString().toLower());
+        present.insert(q.value(0).toString().toLower());
     return present;
 }
 
@@ -133,7 +141,7 @@ void addMissingTables(const Database& db) {
     const QSet<QString> present = presentTables(db);
     for (const Table* t : tables::all())
         if (t->addedLater && !present.contains(t->name.toLower()))
-            db.exec(t->createStatement());
+            db.exec(t->createStatement(db.engine()));
 }
 
 // Adds the described columns that a table of the file lacks, at its end. Such a
@@ -143,8 +151,8 @@ void addMissingColumns(const Database& db) {
         const QSet<QString> present = presentColumns(db, *t);
         for (const Column& c : t->columns)
             if (!present.contains(c.name.toLower()))
-                db.exec(
-                    QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t->name, c.name, c.decl));
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                            .arg(t->name, c.name, dialect::columnDeclaration(db.engine(), c.decl)));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Connection.h"
+
 #include <QStringList>
 #include <functional>
 
@@ -14,7 +16,7 @@ QStringList tableNames();
 
 // The statements that create every table of a new database, generated from the
 // table descriptions (the indexes follow through ensureIndexes).
-QStringList createStatements();
+QStringList createStatements(Engine engine = Engine::SQLite);
 
 // Called after each step of an upgrade that does real work (an index built, a
 // part of the name index filled); it throws to stop the upgrade.

@@ -1,6 +1,7 @@
 #include "store/Tables.h"
 
 #include "store/DbError.h"
+#include "store/Dialect.h"
 #include "store/EmployeeColumns.h"
 
 #include <utility>
@@ -28,15 +29,8 @@ QList<Column> Table::listedColumns() const {
     return result;
 }
 
-QString Table::createStatement() const {
-    QStringList parts;
-    for (const Column& c : columns)
-        parts << c.name + QLatin1Char(' ') + c.decl;
-    if (!primaryKey.isEmpty())
-        parts << QStringLiteral("PRIMARY KEY (%1)").arg(primaryKey.join(QStringLiteral(", ")));
-    return QStringLiteral("CREATE TABLE %1 (%2)%3")
-        .arg(name, parts.join(QStringLiteral(", ")),
-             primaryKey.isEmpty() ? QString() : QStringLiteral(" WITHOUT ROWID"));
+QString Table::createStatement(Engine engine) const {
+    return dialect::createTable(engine, *this);
 }
 
 QString Table::firstRow(const QString& where) const {

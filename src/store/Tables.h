@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Connection.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,7 +45,8 @@ struct Table {
     const Column& unprefixed(const QString& name) const { return column(prefix + name); }
     // The listed columns with their titles.
     QList<Column> listedColumns() const;
-    QString createStatement() const;
+    // The CREATE TABLE statement on the engine (store/Dialect.h).
+    QString createStatement(Engine engine = Engine::SQLite) const;
     // A subquery giving the key of the first row in table order, for the tables
     // whose first row is the one that counts (the settings, a user by name):
     // "(SELECT key FROM name [WHERE where] ORDER BY key LIMIT 1)".
@@ -53,7 +56,8 @@ struct Table {
 namespace tables {
 
 // The row key of a table that declares none. SQLite numbers every row as rowid;
-// a second engine supplies its own here, and every statement follows.
+// on PostgreSQL such a table has an explicit auto-numbered key column of the same
+// name (store/Dialect.cpp), so every statement is the same on both engines.
 QString implicitKey();
 
 // Every table of the database, in the order of creation.
