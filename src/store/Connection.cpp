@@ -205,6 +205,8 @@ QString libpqConnectionString(const ConnectionSettings& s) {
 
 QProcessEnvironment libpqEnvironment(const ConnectionSettings& s, const QProcessEnvironment& base) {
     QProcessEnvironment env = base;
+    if (!s.isServer())
+        return env;
     const auto set = [&](const char* name, const QString& value) {
         if (!value.isEmpty())
             env.insert(QLatin1String(name), value);

@@ -1,5 +1,8 @@
 #include "ServerDatabase.h"
 
+#include "common/PasswordHash.h"
+#include "store/Schema.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QProcess>
@@ -63,8 +66,25 @@ Scratch::~Scratch() {
             QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_settings.database));
 }
 
-void Scratch::psql(const QString& sql) const {
-    runPsql(m_settings, sql);
+QString Scratch::psql(const QString& sql) const {
+    return runPsql(m_settings, sql);
+}
+
+void Scratch::createProgramTables() const {
+    QStringList statements;
+    for (QString sql : store::schema::createStatements()) {
+        sql.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),
+                    QStringLiteral("SERIAL PRIMARY KEY"));
+        sql.replace(QStringLiteral(" BLOB"), QStringLiteral(" BYTEA"));
+        statements << sql;
+    }
+    statements << QStringLiteral("INSERT INTO systemSet (systemname, CorpName, Employee_number, "
+                                 "EndEmployee_id) VALUES ('青禾人事档案系统', '某某单位', 6, 0)");
+    statements << QStringLiteral("INSERT INTO TabUser (User_Name, User_PassWord, user_leave) "
+                                 "VALUES ('admin', '%1', '1')")
+                      .arg(password::hash(QStringLiteral("admin")));
+    runPsql(m_settings, QStringLiteral("BEGIN;") + statements.join(QLatin1Char(';')) +
+                            QStringLiteral(";COMMIT"));
 }
 
 } // namespace serverdb

@@ -21,8 +21,12 @@ public:
     Scratch& operator=(const Scratch&) = delete;
 
     const store::ConnectionSettings& settings() const { return m_settings; }
-    // Runs SQL through psql on the scratch database; fails the test on an error.
-    void psql(const QString& sql) const;
+    // Runs SQL through psql on the scratch database and returns what it printed
+    // (unaligned, tuples only); an error ends the test program with psql's words.
+    QString psql(const QString& sql) const;
+    // Creates the program's tables (the table descriptions' statements in the server's
+    // types) with the settings row and admin, whose password is "admin".
+    void createProgramTables() const;
 
 private:
     store::ConnectionSettings m_settings;
