@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(seen.first(), 0);
         QCOMPARE(seen.last(), qint64(tables));
         QVERIFY2(logFailure.isEmpty(), qPrintable(logFailure));
-        QCOMPARE(o.server.psql("SELECT count(*) FROM changelog WHERE action = '还原'").trimmed(),
+        QCOMPARE(o.server.psql("SELECT count(*) FROM changelog WHERE log_action = '还原'").trimmed(),
                  QString("1"));
         QCOMPARE(o.files(), QStringList{"adjt.bak"});
     }
