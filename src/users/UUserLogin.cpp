@@ -18,6 +18,8 @@
 namespace {
 
 QString describe(const store::Database& db) {
+    if (db.engine() == store::Engine::PostgreSQL)
+        return QStringLiteral("服务器 %1").arg(db.path());
     store::ConnectionSettings s;
     s.engine = db.engine();
     s.file = db.path();
