@@ -183,10 +183,8 @@ bool TForm_Main::Create() {
         }
         TForm_UserLogin login(*m_db, this, store::describeConnection(m_connection));
         const int result = modal::run(login);
-        if (result == TForm_UserLogin::ConnectionChanged) {
-            m_db.reset();
+        if (result == TForm_UserLogin::ConnectionChanged)
             continue;
-        }
         if (result != QDialog::Accepted || !login.LoginOK)
             return false;
         CurrentUser = login.LoginUser;
@@ -223,6 +221,9 @@ bool TForm_Main::Create() {
 }
 
 bool TForm_Main::connectDatabase() {
+    // The connection of an earlier round goes first: never two at once, never an old
+    // one left behind when the new one fails.
+    m_db.reset();
     for (;;) {
         try {
             m_connection = store::ConnectionSettings{};
