@@ -90,8 +90,9 @@ private slots:
         QCOMPARE(seen.first(), 0);
         QCOMPARE(seen.last(), qint64(tables));
         QVERIFY2(logFailure.isEmpty(), qPrintable(logFailure));
-        QCOMPARE(o.server.psql("SELECT count(*) FROM changelog WHERE log_action = '还原'").trimmed(),
-                 QString("1"));
+        QCOMPARE(
+            o.server.psql("SELECT count(*) FROM changelog WHERE log_action = '还原'").trimmed(),
+            QString("1"));
         QCOMPARE(o.files(), QStringList{"adjt.bak"});
     }
 

@@ -1,6 +1,7 @@
 #include "ServerDatabase.h"
 
 #include "common/PasswordHash.h"
+#include "store/Database.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -71,6 +72,13 @@ QString Scratch::psql(const QString& sql) const {
 }
 
 void Scratch::createProgramTables() const {
+    // The store's own creation where it has one for a server (its keys and types);
+    // otherwise the table descriptions' statements in the server's types.
+    try {
+        store::Database::create(m_settings, QStringLiteral("admin"));
+        return;
+    } catch (const store::DbError&) {
+    }
     QStringList statements;
     for (QString sql : store::schema::createStatements()) {
         sql.replace(QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"),

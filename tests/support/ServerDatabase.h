@@ -24,8 +24,8 @@ public:
     // Runs SQL through psql on the scratch database and returns what it printed
     // (unaligned, tuples only); an error ends the test program with psql's words.
     QString psql(const QString& sql) const;
-    // Creates the program's tables (the table descriptions' statements in the server's
-    // types) with the settings row and admin, whose password is "admin".
+    // Makes it a database of the program (the settings row and admin, whose password
+    // is "admin").
     void createProgramTables() const;
 
 private:
