@@ -35,15 +35,13 @@ demo-db:
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
 
-# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, in a
-# build folder of its own; a sanitizer report fails the test that caused it.
+# The whole suite built with AddressSanitizer (leak checking included) and
+# UndefinedBehaviorSanitizer, in a build folder of its own; a sanitizer report fails
+# the test that caused it (the options are set per test in tests/CMakeLists.txt).
 test-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQINGHE_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD)
-	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j2
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j2
 
 package: build
 	@cmake --build $(BUILD) --target package

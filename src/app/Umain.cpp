@@ -27,7 +27,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,21 +145,14 @@ void TForm_Main::buildLayout() {
 namespace {
 
 // The main grid's column widths in pixels: 75 but for the longer texts.
-int mainGridWidth(const QString& column) {
-    static const QHash<QString, int> wider{{QStringLiteral("employee_idcard"), 130},
-                                           {QStringLiteral("employee_startworkdate"), 85},
-                                           {QStringLiteral("employee_joindate"), 85},
-                                           {QStringLiteral("employee_banktype"), 120},
-                                           {QStringLiteral("employee_banknumber"), 120},
-                                           {QStringLiteral("employee_endowment"), 120},
-                                           {QStringLiteral("employee_medicare"), 120},
-                                           {QStringLiteral("employee_bargainstart"), 85},
-                                           {QStringLiteral("employee_bargainstop"), 85},
-                                           {QStringLiteral("employee_school"), 120},
-                                           {QStringLiteral("employee_city"), 120},
-                                           {QStringLiteral("employee_nowaddress"), 120},
-                                           {QStringLiteral("employee_memo"), 150}};
-    return wider.value(column.toLower(), 75);
+const windowparts::ColumnWidths& mainGridWidths() {
+    static const windowparts::ColumnWidths widths{
+        {"employee_idcard", 130},   {"employee_startworkdate", 85}, {"employee_joindate", 85},
+        {"employee_banktype", 120}, {"employee_banknumber", 120},   {"employee_endowment", 120},
+        {"employee_medicare", 120}, {"employee_bargainstart", 85},  {"employee_bargainstop", 85},
+        {"employee_school", 120},   {"employee_city", 120},         {"employee_nowaddress", 120},
+        {"employee_memo", 150}};
+    return widths;
 }
 
 } // namespace
@@ -198,7 +190,7 @@ bool TForm_Main::Create() {
     DBGridEhEmployee->setModel(ADOQDBGrid);
     const auto& columns = ADOQDBGrid->shownColumns();
     for (int i = 0; i < int(columns.size()); ++i)
-        DBGridEhEmployee->setColumnWidth(i, mainGridWidth(columns[i].name));
+        DBGridEhEmployee->setColumnWidth(i, mainGridWidths().of(columns[i].name));
 
     // A backup or restore killed midway left its half-written file behind.
     if (!m_connection.isServer())

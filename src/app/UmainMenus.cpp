@@ -1,6 +1,7 @@
 // The main window's menu bar, grid context menu, tool bar and its drop-down menus.
 #include "app/IconList.h"
 #include "app/Umain.h"
+#include "common/ErrorReport.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -31,8 +32,17 @@ QAction* TForm_Main::makeAction(const QString& name, const QString& caption, con
     a->setObjectName(name);
     if (!key.isEmpty())
         a->setShortcut(QKeySequence(key));
+    // A command's failure is reported here, in the slot: an exception must not
+    // travel on through Qt's own frames, which are built without exceptions and
+    // skip their clean-up on the way (the action's guard, for one, would leak).
     if (handler)
-        connect(a, &QAction::triggered, this, handler);
+        connect(a, &QAction::triggered, this, [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (...) {
+                reportCurrentException(this);
+            }
+        });
     m_actions.insert(name, a);
     return a;
 }

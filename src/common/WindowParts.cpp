@@ -23,6 +23,12 @@ void readOnlyRowGrid(QTableView* grid) {
     grid->horizontalHeader()->setHighlightSections(false);
 }
 
+ColumnWidths::ColumnWidths(std::initializer_list<std::pair<const char*, int>> widths, int otherwise)
+    : m_otherwise(otherwise) {
+    for (const auto& [column, width] : widths)
+        set(QString::fromLatin1(column), width);
+}
+
 int selectedRow(const QListWidget* list) {
     const auto items = list->selectedItems();
     return items.isEmpty() ? -1 : list->row(items.first());

@@ -65,7 +65,8 @@ void RowIndicatorHeader::paintSection(QPainter* painter, const QRect& rect,
     painter->restore();
 }
 
-void setupGrid(QTableView* grid, store::RecordListModel* model, bool wholeRows) {
+void setupGrid(QTableView* grid, store::RecordListModel* model,
+               const windowparts::ColumnWidths& widths, bool wholeRows) {
     auto* rows = new RowIndicatorHeader(grid);
     grid->setVerticalHeader(rows);
     grid->setModel(model);
@@ -84,8 +85,8 @@ void setupGrid(QTableView* grid, store::RecordListModel* model, bool wholeRows) 
     const QFontMetrics titles = grid->horizontalHeader()->fontMetrics();
     for (int c = 0; c < model->shownColumns().size(); ++c) {
         const store::Column& column = model->shownColumns().at(c);
-        grid->setColumnWidth(
-            c, qMax(qRound(column.width * scale), titles.horizontalAdvance(column.title) + 16));
+        grid->setColumnWidth(c, qMax(qRound(widths.of(column.name) * scale),
+                                     titles.horizontalAdvance(column.title) + 16));
     }
     QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, rows,
                      [rows] { rows->viewport()->update(); });

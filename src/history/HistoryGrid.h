@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WindowParts.h"
+
 #include <QHeaderView>
 #include <QObject>
 #include <QString>
@@ -30,9 +32,10 @@ private:
     QTableView* m_view;
 };
 
-// Shows a record list in a grid: titles centred, the list's column widths, a
-// row indicator, whole rows selected (or single cells), no editing.
-void setupGrid(QTableView* grid, store::RecordListModel* model, bool wholeRows = true);
+// Shows a record list in a grid: titles centred, the columns as wide as widths
+// says, a row indicator, whole rows selected (or single cells), no editing.
+void setupGrid(QTableView* grid, store::RecordListModel* model,
+               const windowparts::ColumnWidths& widths, bool wholeRows = true);
 
 // The grid's current row; the first row when rows are listed but none is
 // current; -1 for an empty list.

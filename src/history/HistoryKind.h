@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/WindowParts.h"
 #include "history/HistoryValidation.h"
 #include "store/Tables.h"
 
@@ -18,6 +19,12 @@ struct Message {
     bool beep = false;
 };
 
+// The grid of a kind: the columns its list shows, and how wide each is on screen.
+struct Grid {
+    QList<store::Column> columns;
+    windowparts::ColumnWidths widths;
+};
+
 struct Kind {
     const store::Table* table = nullptr;
 
@@ -28,7 +35,7 @@ struct Kind {
     };
     QString gridName{};  // the grid
     QString queryName{}; // the list behind it
-    QList<store::Column> gridColumns{};
+    Grid grid{};
     bool wholeRows = true;                         // false: the grid moves cell by cell
     QString numberColour = QStringLiteral("navy"); // of the bold employee number
     Control select{QStringLiteral("SelectEmployeeID"), QStringLiteral("选择")};

@@ -73,12 +73,12 @@ HistoryWindow::HistoryWindow(store::Database& db, const history::Kind& kind,
     addRow(QStringLiteral("职工编号："), {Edit1, selectButton});
 
     list = recordList ? recordList
-                      : new store::RecordListModel(db, *kind.table, kind.gridColumns, this);
+                      : new store::RecordListModel(db, *kind.table, kind.grid.columns, this);
     list->setParent(this);
     list->setObjectName(kind.queryName);
     grid = new QTableView(this);
     grid->setObjectName(kind.gridName);
-    history::setupGrid(grid, list, kind.wholeRows);
+    history::setupGrid(grid, list, kind.grid.widths, kind.wholeRows);
     history::onCtrlDelete(grid, [this] { GridCtrlDelete(); });
 
     editButton = button(this, kind.edit);

@@ -99,7 +99,7 @@ protected:
         int daysAfterToday = 0;
     };
 
-    // list: the grid's list; null for a plain read-only one of kind.gridColumns.
+    // list: the grid's list; null for a plain read-only one of kind.grid's columns.
     HistoryWindow(store::Database& db, const history::Kind& kind, const CurrentEmployee& employee,
                   QWidget* parent, store::RecordListModel* list = nullptr);
 

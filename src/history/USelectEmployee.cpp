@@ -18,21 +18,21 @@ TForm_SelectEmployee::TForm_SelectEmployee(store::Database& db, QWidget* parent)
     setWindowTitle(QStringLiteral("选择职工编号(双击直接选取)"));
     windowparts::fillBackground(this, windowparts::Face);
 
-    auto column = [](const char* name, const char* title, int width) {
+    auto column = [](const char* name, const char* title) {
         return store::Column{QString::fromLatin1(name), QStringLiteral("TEXT"),
-                             QString::fromUtf8(title), width};
+                             QString::fromUtf8(title)};
     };
     ADOQSelectEmployee = new store::RecordListModel(
         db, store::tables::employee(),
-        {column("Employee_id", "职工编号", 60), column("Employee_Name", "姓名", 80),
-         column("Employee_Sex", "性别", 80), column("Employee_FirstDept", "一级部门", 80),
-         column("Employee_SecondDept", "二级部门", 80)},
+        {column("Employee_id", "职工编号"), column("Employee_Name", "姓名"),
+         column("Employee_Sex", "性别"), column("Employee_FirstDept", "一级部门"),
+         column("Employee_SecondDept", "二级部门")},
         this);
     ADOQSelectEmployee->setObjectName(QStringLiteral("ADOQSelectEmployee"));
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    history::setupGrid(DBGrid1, ADOQSelectEmployee);
+    history::setupGrid(DBGrid1, ADOQSelectEmployee, {{{"Employee_id", 60}}, 80});
 
     SpeedButton1 = new QPushButton(QStringLiteral("选　择"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));

@@ -61,7 +61,8 @@ TForm_ViewRecord::TForm_ViewRecord(store::Database& db, const QString& title, QW
             m_failedMessage = QString::fromUtf8(k.failed);
             ADOQViewRecord = new store::RecordListModel(db, *m_kindTable, {}, this);
             ADOQViewRecord->setObjectName(QStringLiteral("ADOQViewRecord"));
-            history::setupGrid(DBGridViewRecord, ADOQViewRecord);
+            // Every column at the default width; the list shows the table's own.
+            history::setupGrid(DBGridViewRecord, ADOQViewRecord, {});
             break;
         }
     history::onCtrlDelete(DBGridViewRecord, [this] { deleteSelected(true); });

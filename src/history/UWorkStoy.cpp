@@ -15,7 +15,7 @@
 TForm_WorkStoy::TForm_WorkStoy(store::Database& db, const CurrentEmployee& employee,
                                QWidget* parent)
     : HistoryWindow(db, history::kinds::workStoy(), employee, parent,
-                    new WorkStoyGridModel(db, history::kinds::workStoy().gridColumns)) {
+                    new WorkStoyGridModel(db, history::kinds::workStoy().grid.columns)) {
     setObjectName(QStringLiteral("TForm_WorkStoy"));
     StartDateTime = datePicker("StartDateTime");
     StopDateTime = datePicker("StopDateTime");

@@ -24,33 +24,41 @@
 
 namespace {
 
+struct Shown {
+    const char* name;
+    const char* title;
+    int width;
+};
+
 // The list's columns: the first six are the birthday page's, the contract page
 // shows the first five and the last two.
+const Shown kShown[] = {
+    {"employee_id", "编号", 80},
+    {"employee_name", "姓名", 80},
+    {"employee_firstdept", "一级部门", 80},
+    {"employee_seconddept", "二级部门", 80},
+    {"employee_duty", "职务", 80},
+    {"employee_birthday", "生日", 80},
+    {"employee_bargainstart", "合同开始日期", 85},
+    {"employee_bargainstop", "合同结束日期", 85},
+};
+
 QList<store::Column> atTermColumns() {
     const store::Table& e = store::tables::employee();
-    struct Shown {
-        const char* name;
-        const char* title;
-        int width;
-    };
-    static const Shown shown[] = {
-        {"employee_id", "编号", 80},
-        {"employee_name", "姓名", 80},
-        {"employee_firstdept", "一级部门", 80},
-        {"employee_seconddept", "二级部门", 80},
-        {"employee_duty", "职务", 80},
-        {"employee_birthday", "生日", 80},
-        {"employee_bargainstart", "合同开始日期", 85},
-        {"employee_bargainstop", "合同结束日期", 85},
-    };
     QList<store::Column> columns;
-    for (const Shown& s : shown) {
+    for (const Shown& s : kShown) {
         store::Column c = e.column(QString::fromLatin1(s.name));
         c.title = QString::fromUtf8(s.title);
-        c.width = s.width;
         columns << c;
     }
     return columns;
+}
+
+windowparts::ColumnWidths atTermWidths() {
+    windowparts::ColumnWidths widths;
+    for (const Shown& s : kShown)
+        widths.set(QString::fromLatin1(s.name), s.width);
+    return widths;
 }
 
 constexpr int kBirthdayColumn = 5;
@@ -62,8 +70,9 @@ QTableView* grid(QWidget* page, const char* name, store::RecordListModel* model,
     g->setModel(model);
     windowparts::readOnlyRowGrid(g);
     const QList<store::Column>& columns = model->shownColumns();
+    const windowparts::ColumnWidths widths = atTermWidths();
     for (int c = 0; c < columns.size(); ++c) {
-        g->setColumnWidth(c, columns[c].width);
+        g->setColumnWidth(c, widths.of(columns[c].name));
         g->setColumnHidden(c, hidden.contains(c));
     }
     auto* layout = new QVBoxLayout(page);

@@ -59,8 +59,8 @@ Table history(const QString& name, const QString& prefix, const QString& keySuff
     t.prefix = prefix;
     t.key = prefix + keySuffix;
     t.employeeColumn = prefix + QStringLiteral("EmployeeID");
-    t.columns << Column{t.key, kAutoKey, {}, 0}
-              << Column{t.employeeColumn, QStringLiteral("TEXT"), QStringLiteral("职工编号"), 75};
+    t.columns << Column{t.key, kAutoKey, {}}
+              << Column{t.employeeColumn, QStringLiteral("TEXT"), QStringLiteral("职工编号")};
     for (Column& c : columns)
         c.name = prefix + c.name;
     t.columns << columns;
@@ -71,7 +71,7 @@ Table history(const QString& name, const QString& prefix, const QString& keySuff
 }
 
 Column text(const char* name, const char* title = "") {
-    return Column{QString::fromLatin1(name), QStringLiteral("TEXT"), QString::fromUtf8(title), 75};
+    return Column{QString::fromLatin1(name), QStringLiteral("TEXT"), QString::fromUtf8(title)};
 }
 
 // A table without an auto-numbered column, keyed by the engine's row number.
@@ -84,7 +84,7 @@ Table plain(const QString& name, QList<Column> columns) {
 }
 
 Column declared(const char* name, const char* decl) {
-    return Column{QString::fromLatin1(name), QString::fromLatin1(decl), {}, 0};
+    return Column{QString::fromLatin1(name), QString::fromLatin1(decl), {}};
 }
 
 } // namespace
@@ -118,7 +118,7 @@ const Table& systemSet() {
 const Table& dept() {
     static const Table t = [] {
         Table d =
-            plain(QStringLiteral("dept"), {Column{QStringLiteral("dept_id"), kAutoKey, {}, 0},
+            plain(QStringLiteral("dept"), {Column{QStringLiteral("dept_id"), kAutoKey, {}},
                                            declared("dept_name", "TEXT NOT NULL"),
                                            declared("dept_type", "INTEGER NOT NULL"),
                                            declared("dept_upid", "INTEGER NOT NULL DEFAULT 0")});
@@ -165,7 +165,7 @@ const Table& employee() {
                 e.listed << e.columns.last().name;
         }
         e.columns[0].decl = QStringLiteral("TEXT NOT NULL UNIQUE");
-        e.columns << Column{QStringLiteral("employee_photo"), QStringLiteral("BLOB"), {}, 0}
+        e.columns << Column{QStringLiteral("employee_photo"), QStringLiteral("BLOB"), {}}
                   << text("employee_phototype");
         return e;
     }();
@@ -245,8 +245,8 @@ const Table& employeeNameGram() {
         g.name = QStringLiteral("employee_name_gram");
         // gram: a character of a name and the one after it (store/NameIndex.cpp);
         // emp: the employee's rowid.
-        g.columns << Column{QStringLiteral("gram"), QStringLiteral("INTEGER NOT NULL"), {}, 0}
-                  << Column{QStringLiteral("emp"), QStringLiteral("INTEGER NOT NULL"), {}, 0};
+        g.columns << Column{QStringLiteral("gram"), QStringLiteral("INTEGER NOT NULL"), {}}
+                  << Column{QStringLiteral("emp"), QStringLiteral("INTEGER NOT NULL"), {}};
         g.primaryKey = QStringList{QStringLiteral("gram"), QStringLiteral("emp")};
         return g;
     }();
@@ -260,8 +260,7 @@ const Table& changeLog() {
         l.key = QStringLiteral("log_id");
         l.employeeColumn = QStringLiteral("log_employee");
         const QString textDecl = QStringLiteral("TEXT NOT NULL DEFAULT ''");
-        l.columns << Column{l.key, QStringLiteral("INTEGER PRIMARY KEY"), QStringLiteral("序号"),
-                            60};
+        l.columns << Column{l.key, QStringLiteral("INTEGER PRIMARY KEY"), QStringLiteral("序号")};
         const std::pair<const char*, const char*> columns[] = {
             {"log_time", "时间"},    {"log_user", "用户"},  {"log_action", "操作"},
             {"log_table", "数据表"}, {"log_key", "记录"},   {"log_employee", "职工编号"},
@@ -270,16 +269,11 @@ const Table& changeLog() {
         };
         for (const auto& [name, title] : columns) {
             l.columns << Column{QString::fromLatin1(name), textDecl,
-                                title ? QString::fromUtf8(title) : QString(), 90};
+                                title ? QString::fromUtf8(title) : QString()};
             if (title)
                 l.listed << l.columns.last().name;
         }
         l.listed.prepend(l.key);
-        // The time and the two values need room.
-        l.columns[1].width = 150;
-        l.columns[7].width = 150;
-        l.columns[8].width = 160;
-        l.columns[9].width = 160;
         return l;
     }();
     return t;

@@ -7,12 +7,11 @@
 namespace store {
 
 // One column of a table: its name as the program spells it, its SQL declaration,
-// and, for a column that lists show, its title and width in pixels.
+// and, for a column that lists show, its title.
 struct Column {
     QString name;
     QString decl = QStringLiteral("TEXT");
     QString title; // empty: no list shows it
-    int width = 75;
 };
 
 // A table as the whole program sees it. The schema creates it from this, the
@@ -42,7 +41,7 @@ struct Table {
     const Column& column(const QString& name) const;
     // The same by the name without the prefix ("Name" for Family_Name).
     const Column& unprefixed(const QString& name) const { return column(prefix + name); }
-    // The listed columns with their titles and widths.
+    // The listed columns with their titles.
     QList<Column> listedColumns() const;
     QString createStatement() const;
     // A subquery giving the key of the first row in table order, for the tables

@@ -95,9 +95,13 @@ TForm_ChangeLog::TForm_ChangeLog(store::Database& db, const QString& employee, Q
     DBGridLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridLog->verticalHeader()->setDefaultSectionSize(22);
     DBGridLog->verticalHeader()->hide();
+    // The number narrow, the time, the field and the two values with room.
+    const windowparts::ColumnWidths widths{
+        {{"log_id", 60}, {"log_time", 150}, {"log_field", 150}, {"log_old", 160}, {"log_new", 160}},
+        90};
     const auto& columns = ADOQLog->shownColumns();
     for (int i = 0; i < int(columns.size()); ++i)
-        DBGridLog->setColumnWidth(i, columns[i].width);
+        DBGridLog->setColumnWidth(i, widths.of(columns[i].name));
     LabelCount = new QLabel(this);
     named(LabelCount, "LabelCount");
 
