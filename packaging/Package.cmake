@@ -71,7 +71,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://qinghe.cn/")
 # The libraries linked in come from dpkg-shlibdeps; the plug-ins, translations and
 # fonts the program loads at run time are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, fonts-noto-cjk")
+# Backup and restore of a database on a server run the server's own pg_dump and pg_restore.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "postgresql-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

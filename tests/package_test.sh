@@ -32,9 +32,11 @@ for f in usr/bin/qinghe usr/bin/qinghe_newdb usr/bin/qinghe_gen \
   [ -f "$root/$f" ] || fail "the package lacks /$f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libqt6widgets6 libsqlite3-0 libsodium23 libqt6sql6-sqlite fonts-noto-cjk; do
+for p in libqt6widgets6 libsqlite3-0 libsodium23 libqt6sql6-sqlite libqt6sql6-psql fonts-noto-cjk; do
   grep -q "$p" <<<"$depends" || fail "Depends lacks $p: $depends"
 done
+grep -q postgresql-client <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+  fail "Recommends lacks postgresql-client"
 desktop-file-validate "$root/usr/share/applications/cn.qinghe.Qinghe.desktop" ||
   fail "desktop-file-validate"
 grep -q '^Name=青禾人事档案管理$' "$root/usr/share/applications/cn.qinghe.Qinghe.desktop" ||

@@ -11,6 +11,7 @@
 #include "common/WindowParts.h"
 #include "maintenance/ProgramIcon.h"
 #include "maintenance/SkinEngine.h"
+#include "settings/UConnectionSet.h"
 #include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -160,13 +162,27 @@ bool TForm_Main::Create() {
     CurFirstDept.clear();
     CurSecondDept.clear();
 
-    try {
-        createDatabaseOnFirstStart();
-        m_db = store::Database::open(ProgramFolder::databasePath());
-    } catch (const store::DbError&) {
-        Prompts::current().beep();
-        Prompts::current().message(QStringLiteral("数据库连接失败，程序即将关闭"));
-        return false;
+    // The login may change the connection settings: then the program connects anew
+    // and the login starts over on the other database.
+    for (;;) {
+        if (!connectDatabase())
+            return false;
+        // A new database has an admin without a password: have it chosen first.
+        if (TForm_FirstPassword::needed(*m_db)) {
+            TForm_FirstPassword first(*m_db, this);
+            if (modal::run(first) != QDialog::Accepted)
+                return false;
+        }
+        TForm_UserLogin login(*m_db, this, store::describeConnection(m_connection));
+        const int result = modal::run(login);
+        if (result == TForm_UserLogin::ConnectionChanged)
+            continue;
+        if (result != QDialog::Accepted || !login.LoginOK)
+            return false;
+        CurrentUser = login.LoginUser;
+        // Every change from here on is logged under this name.
+        store::changelog::setUser(CurrentUser);
+        break;
     }
 
     ADOQDBGrid = new store::EmployeeListModel(*m_db, this);
@@ -176,25 +192,10 @@ bool TForm_Main::Create() {
     for (int i = 0; i < int(columns.size()); ++i)
         DBGridEhEmployee->setColumnWidth(i, mainGridWidths().of(columns[i].name));
 
-    // A new database has an admin without a password: have it chosen first.
-    if (TForm_FirstPassword::needed(*m_db)) {
-        TForm_FirstPassword first(*m_db, this);
-        if (modal::run(first) != QDialog::Accepted)
-            return false;
-    }
-
-    {
-        TForm_UserLogin login(*m_db, this);
-        if (modal::run(login) != QDialog::Accepted || !login.LoginOK)
-            return false;
-        CurrentUser = login.LoginUser;
-        // Every change from here on is logged under this name.
-        store::changelog::setUser(CurrentUser);
-    }
-
     // A backup or restore killed midway left its half-written file behind.
-    for (const QString& target : {ProgramFolder::databasePath(), ProgramFolder::backupPath()})
-        store::removeLeftoverCopies(target);
+    if (!m_connection.isServer())
+        for (const QString& target : {m_connection.file, ProgramFolder::backupPath()})
+            store::removeLeftoverCopies(target);
 
     StartClock();
     DisableRecordCommands();
@@ -209,6 +210,38 @@ bool TForm_Main::Create() {
     ComboBox1->addItems({QStringLiteral("按职工编号 查询"), QStringLiteral("按姓名模糊查询")});
     ComboBox1->setEditText(QStringLiteral("按工号查询"));
     return true;
+}
+
+bool TForm_Main::connectDatabase() {
+    // The connection of an earlier round goes first: never two at once, never an old
+    // one left behind when the new one fails.
+    m_db.reset();
+    for (;;) {
+        try {
+            m_connection = store::ConnectionSettings{};
+            m_connection = store::loadConnectionSettings();
+            if (!m_connection.isServer() &&
+                QFileInfo(m_connection.file) == QFileInfo(ProgramFolder::databasePath()))
+                createDatabaseOnFirstStart();
+            m_db = store::Database::open(m_connection);
+            return true;
+        } catch (const store::DbError& e) {
+            Prompts::current().beep();
+            // The program's own file, as ever: nothing to choose.
+            if (!QFileInfo::exists(store::connectionFilePath())) {
+                Prompts::current().message(QStringLiteral("数据库连接失败，程序即将关闭"));
+                return false;
+            }
+            // One message, with the database's own explanation (the server's host and
+            // port); nothing is half open meanwhile.
+            if (!Prompts::current().confirm(
+                    QStringLiteral("%1\n\n要修改连接设置吗？（选“否”程序将关闭）").arg(e.text())))
+                return false;
+            TForm_ConnectionSet window(nullptr, this);
+            if (modal::run(window) != QDialog::Accepted)
+                return false;
+        }
+    }
 }
 
 void TForm_Main::showEvent(QShowEvent* event) {

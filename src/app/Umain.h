@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/CurrentEmployee.h"
+#include "store/Connection.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -48,6 +49,8 @@ public:
     void FormShowRefresh();
 
     store::Database& db() const { return *m_db; }
+    // Where the database is, as the connection file named it at the start.
+    const store::ConnectionSettings& connectionSettings() const { return m_connection; }
 
     // The current row of the main list with the departments last chosen in the
     // tree (id and name empty when the list holds no row).
@@ -65,6 +68,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Opens the database the connection file names. When that fails the operator is
+    // told once and may correct the settings and try again; false: the program ends.
+    bool connectDatabase();
     void StartClock();
     qint64 ElapsedMs();
 
@@ -185,6 +191,7 @@ private:
     QHash<QString, QAction*> m_actions;
     QHash<int, int> m_sortMarks; // column -> 1 ascending, -1 descending
 
+    store::ConnectionSettings m_connection;
     std::unique_ptr<store::Database> m_db;
     QElapsedTimer m_clock;
     qint64 m_clockStart = 0;

@@ -320,6 +320,7 @@ void TForm_Main::InitializeClick() {
 
 void TForm_Main::N15Click() {
     TForm_DataBak window(m_db.get(), this);
+    window.setConnection(m_connection);
     window.Button1->setText(QStringLiteral("开始备份"));
     window.setWindowTitle(QStringLiteral("备份数据"));
     modal::run(window);
@@ -332,6 +333,7 @@ void TForm_Main::N16Click() {
     m_db->close();
     {
         TForm_DataBak window(nullptr, this);
+        window.setConnection(m_connection);
         window.Button1->setText(QStringLiteral("开始还原"));
         window.setWindowTitle(QStringLiteral("还原数据"));
         modal::run(window);

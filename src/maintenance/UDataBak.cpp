@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <optional>
 
 namespace {
 
@@ -47,6 +48,8 @@ TForm_DataBak::TForm_DataBak(store::Database* db, QWidget* parent) : QDialog(par
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(260, 68, 84, 28);
 
+    m_where.file = ProgramFolder::databasePath();
+
     connect(Button1, &QPushButton::clicked, this, &TForm_DataBak::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -68,6 +71,10 @@ void TForm_DataBak::backup() {
     // Without a connection there is nothing to copy from.
     if (!m_db) {
         Prompts::current().message(QStringLiteral("备份失败！"), this);
+        return;
+    }
+    if (m_where.isServer()) {
+        serverBackup();
         return;
     }
     bool complete = false;
@@ -92,22 +99,74 @@ void TForm_DataBak::restore() {
     if (!Prompts::current().confirm(
             QStringLiteral("确定要还原上次备份的内容吗？你的操作不可恢复！"), this))
         return;
+    if (m_where.isServer()) {
+        serverRestore();
+        return;
+    }
     bool complete = false;
     try {
         ProgressRun run(QStringLiteral("正在还原数据"), QStringLiteral("MB"),
                         megabytes(QFileInfo(ProgramFolder::backupPath()).size()), this);
-        complete =
-            store::restoreDatabase(ProgramFolder::backupPath(), ProgramFolder::databasePath(),
-                                   [&](qint64 done, qint64 total) {
-                                       showProgress(done, total);
-                                       return run.advance(megabytes(done));
-                                   });
+        complete = store::restoreDatabase(ProgramFolder::backupPath(), m_where.file,
+                                          [&](qint64 done, qint64 total) {
+                                              showProgress(done, total);
+                                              return run.advance(megabytes(done));
+                                          });
     } catch (const store::DbError&) {
         Prompts::current().message(restoreFailedText(), this);
         return;
     }
     if (complete)
         Prompts::current().message(QStringLiteral("数据还原成功"), this);
+}
+
+// A server's tools count tables; the dialog starts with the first count, when the
+// total is known.
+void TForm_DataBak::serverBackup() {
+    bool complete = false;
+    try {
+        std::optional<ProgressRun> run;
+        complete = store::backupServerDatabase(
+            m_where, ProgramFolder::backupPath(), [&](qint64 done, qint64 total) {
+                if (!run)
+                    run.emplace(QStringLiteral("正在备份数据"), QStringLiteral("张表"), total,
+                                this);
+                showProgress(done, total);
+                return run->advance(done);
+            });
+    } catch (const store::DbError&) {
+        Prompts::current().message(QStringLiteral("备份失败！"), this);
+        return;
+    }
+    if (complete)
+        Prompts::current().message(QStringLiteral("备份成功！"), this);
+}
+
+void TForm_DataBak::serverRestore() {
+    bool complete = false;
+    QString logFailure;
+    try {
+        std::optional<ProgressRun> run;
+        complete = store::restoreServerDatabase(
+            ProgramFolder::backupPath(), m_where,
+            [&](qint64 done, qint64 total) {
+                if (!run)
+                    run.emplace(QStringLiteral("正在还原数据"), QStringLiteral("张表"), total,
+                                this);
+                showProgress(done, total);
+                return run->advance(done);
+            },
+            &logFailure);
+    } catch (const store::DbError&) {
+        Prompts::current().message(restoreFailedText(), this);
+        return;
+    }
+    if (!complete)
+        return;
+    Prompts::current().message(QStringLiteral("数据还原成功"), this);
+    if (!logFailure.isEmpty())
+        Prompts::current().message(QStringLiteral("操作日志没有记下这次还原：%1").arg(logFailure),
+                                   this);
 }
 
 void TForm_DataBak::showProgress(qint64 done, qint64 total) {

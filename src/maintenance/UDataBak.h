@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Connection.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -26,6 +28,10 @@ public:
     QPushButton* Button1;
     QPushButton* Button2;
 
+    // Where the database is (by default the program's SQLite file): a server's
+    // backup and restore use the server's own tools, with the same messages.
+    void setConnection(const store::ConnectionSettings& where) { m_where = where; }
+
     // The restore failure message, lines as the program has always separated them.
     static QString restoreFailedText();
 
@@ -33,8 +39,11 @@ private:
     void Button1Click();
     void backup();
     void restore();
+    void serverBackup();
+    void serverRestore();
     void showProgress(qint64 done, qint64 total);
 
     store::Database* m_db;
+    store::ConnectionSettings m_where;
     QElapsedTimer m_lastPaint;
 };

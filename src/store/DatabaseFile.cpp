@@ -1,13 +1,17 @@
 #include "store/DatabaseFile.h"
 
 #include "store/ChangeLog.h"
+#include "store/Connection.h"
 #include "store/Database.h"
+#include "store/Tables.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -216,6 +220,76 @@ bool copyDatabaseFile(Database& source, const QString& target, const CopyProgres
     return complete;
 }
 
+// What one of libpq's programs did: stopped by the progress, or its exit code, the
+// lines it wrote to standard error that were not progress, and its standard output.
+struct ToolRun {
+    bool stopped = false;
+    int exitCode = 0;
+    QStringList errors;
+    QByteArray output;
+};
+
+// Runs pg_dump or pg_restore with an argument list (no shell), the connection in its
+// environment and its messages in English, so that its progress lines can be read.
+// Every line it writes to standard error goes to onLine; false from onLine ends the
+// program at once.
+ToolRun runTool(const QString& program, const QStringList& arguments,
+                const ConnectionSettings& where,
+                const std::function<bool(const QString& line)>& onLine = {}) {
+    QProcessEnvironment env = libpqEnvironment(where);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setReadChannel(QProcess::StandardError);
+    process.start(program, arguments, QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1))
+        throw DbError(
+            QStringLiteral("无法运行 %1（%2）。请安装 PostgreSQL 客户端（postgresql-client）。")
+                .arg(program, process.errorString()));
+    ToolRun run;
+    QByteArray pending;
+    const auto readLines = [&] {
+        pending += process.readAllStandardError();
+        for (qsizetype end; !run.stopped && (end = pending.indexOf('\n')) >= 0;) {
+            const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+            if (line.contains(QLatin1String("error:")) ||
+                line.contains(QLatin1String("warning:")) ||
+                line.contains(QLatin1String("FATAL:")) || line.contains(QLatin1String("ERROR:")))
+                run.errors << line;
+            if (onLine && !onLine(line))
+                run.stopped = true;
+        }
+    };
+    while (process.state() != QProcess::NotRunning && !run.stopped) {
+        process.waitForReadyRead(100);
+        readLines();
+    }
+    if (run.stopped) {
+        process.kill();
+        process.waitForFinished(-1);
+        return run;
+    }
+    pending += '\n';
+    readLines();
+    if (!pending.trimmed().isEmpty() && run.errors.isEmpty())
+        run.errors << QString::fromUtf8(pending).trimmed();
+    run.output = process.readAllStandardOutput();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+QString toolFailure(const QString& what, const ToolRun& run) {
+    return QStringLiteral("%1\n（%2）").arg(what, run.errors.join(QLatin1Char('\n')));
+}
+
+void checkUsable(const ConnectionSettings& where) {
+    const QString problem = connectionProblem(where);
+    if (!problem.isEmpty())
+        throw DbError(problem);
+}
+
 } // namespace
 
 int removeLeftoverCopies(const QString& target) {
@@ -271,6 +345,117 @@ bool restoreDatabase(const QString& backup, const QString& target, const CopyPro
                                      .arg(QFileInfo(backup).fileName())
                                      .arg(employees));
     });
+}
+
+int serverBackupTables(const QString& backup) {
+    const QString path = QFileInfo(backup).absoluteFilePath();
+    const QString wrong =
+        QStringLiteral("%1 不是本程序数据库服务器的备份文件").arg(QDir::toNativeSeparators(backup));
+    if (!QFileInfo(path).isFile())
+        throw DbError(QStringLiteral("备份文件不存在：%1").arg(QDir::toNativeSeparators(backup)));
+    // Reading the archive's table of contents changes nothing anywhere.
+    const ToolRun run = runTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path},
+                                ConnectionSettings{});
+    if (run.exitCode != 0)
+        throw DbError(toolFailure(wrong, run));
+    static const QRegularExpression data(
+        QStringLiteral("^\\d+; \\d+ \\d+ TABLE DATA \\S+ (\\S+) "));
+    QSet<QString> present;
+    int count = 0;
+    for (const QByteArray& line : run.output.split('\n')) {
+        const QRegularExpressionMatch m = data.match(QString::fromUtf8(line));
+        if (m.hasMatch()) {
+            present.insert(m.captured(1).toLower());
+            ++count;
+        }
+    }
+    QStringList missing;
+    for (const Table* t : tables::all())
+        if (!t->addedLater && !present.contains(t->name.toLower()))
+            missing << t->name;
+    if (!missing.isEmpty())
+        throw DbError(QStringLiteral("%1（缺少数据表：%2）").arg(wrong, missing.join(", ")));
+    return count;
+}
+
+bool backupServerDatabase(const ConnectionSettings& where, const QString& target,
+                          const CopyProgress& progress) {
+    checkUsable(where);
+    removeLeftoverCopies(target);
+    TargetFile out(target);
+    // pg_dump says which table it dumps, not how many there are: the tables described
+    // are the estimate, raised should the server hold more.
+    qint64 total = tables::all().size();
+    qint64 done = 0;
+    if (progress && !progress(0, total))
+        return false;
+    // pg_dump writes the file we created (owner-only, locked) by its name.
+    const ToolRun run =
+        runTool(QStringLiteral("pg_dump"),
+                {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                 QStringLiteral("--verbose"), QStringLiteral("--file"), out.tempPath()},
+                where, [&](const QString& line) {
+                    if (!line.contains(QLatin1String("dumping contents of table")))
+                        return true;
+                    total = qMax(total, ++done);
+                    return !progress || progress(done, total);
+                });
+    if (run.stopped)
+        return false;
+    if (run.exitCode != 0)
+        throw DbError(toolFailure(QStringLiteral("备份数据库服务器失败"), run));
+    // Only a backup that reads back whole replaces the last one.
+    serverBackupTables(out.tempPath());
+    out.commit();
+    // Done: a stop asked for now comes too late to matter.
+    if (progress)
+        progress(done, done);
+    return true;
+}
+
+bool restoreServerDatabase(const QString& backup, const ConnectionSettings& where,
+                           const CopyProgress& progress, QString* logFailure) {
+    checkUsable(where);
+    const qint64 total = serverBackupTables(backup);
+    qint64 done = 0;
+    if (progress && !progress(0, total))
+        return false;
+    // --dbname gets the connection as a quoted connection string: a database name is
+    // then always a name, whatever it holds.
+    const ToolRun run = runTool(
+        QStringLiteral("pg_restore"),
+        {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+         QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
+         QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+         QStringLiteral("--no-password"), QStringLiteral("--verbose"), QStringLiteral("--dbname"),
+         libpqConnectionString(where), QFileInfo(backup).absoluteFilePath()},
+        where, [&](const QString& line) {
+            if (!line.contains(QLatin1String("processing data for table")))
+                return true;
+            done = qMin(done + 1, total);
+            return !progress || progress(done, total);
+        });
+    if (run.stopped)
+        return false;
+    if (run.exitCode != 0)
+        throw DbError(toolFailure(QStringLiteral("还原数据库服务器失败"), run));
+    // pg_restore commits on its own connection: the log row follows in a transaction of
+    // its own, and its failure does not undo a restore that has happened.
+    try {
+        std::unique_ptr<Database> restored = Database::open(where);
+        const qint64 employees =
+            restored->scalar(QStringLiteral("SELECT count(*) FROM employee")).toLongLong();
+        changelog::appendSummary(*restored, changelog::Restored, QString(),
+                                 QStringLiteral("从备份 %1 还原，职工 %2 人")
+                                     .arg(QFileInfo(backup).fileName())
+                                     .arg(employees));
+    } catch (const DbError& e) {
+        if (logFailure)
+            *logFailure = e.text();
+    }
+    if (progress)
+        progress(total, total);
+    return true;
 }
 
 } // namespace store

@@ -6,6 +6,7 @@
 namespace store {
 
 class Database;
+struct ConnectionSettings;
 
 // Progress of a copy: bytes copied so far of the whole file. Returning false stops
 // the copy; the target is then left as it was.
@@ -24,6 +25,29 @@ bool backupDatabase(Database& db, const QString& target, const CopyProgress& pro
 // does a stop (false then). No connection to target may be open.
 bool restoreDatabase(const QString& backup, const QString& target,
                      const CopyProgress& progress = {});
+
+// The same on a PostgreSQL server, with the server's own tools; progress counts tables
+// instead of bytes. The backup is pg_dump's custom format (-Fc), written to a new file
+// beside target and renamed over it once pg_dump has finished and the file reads back as
+// a whole backup of this program; a failure throws DbError (with pg_dump's words) and
+// leaves target as it was, a stop returns false the same way. The connection reaches the
+// tools through libpq's environment (PGHOST, PGPORT, ...), never a password.
+bool backupServerDatabase(const ConnectionSettings& where, const QString& target,
+                          const CopyProgress& progress = {});
+
+// Restores a backup made by backupServerDatabase into the server database, with
+// pg_restore --clean --single-transaction: all of it or, on a failure or a stop (the
+// tool is ended and the server rolls the transaction back), nothing. A file of another
+// kind (an SQLite file, anything pg_restore cannot list, a backup without this program's
+// tables) is refused with a DbError before anything changes. The restored database then
+// gets its change log row; when that alone fails, the restore stands and *logFailure
+// (when given) says why.
+bool restoreServerDatabase(const QString& backup, const ConnectionSettings& where,
+                           const CopyProgress& progress = {}, QString* logFailure = nullptr);
+
+// How many tables' data a server backup holds; DbError when backup is no backup of this
+// program's server database.
+int serverBackupTables(const QString& backup);
 
 // Removes the new files that a backup or restore killed midway left beside target:
 // names of the form the copy gives them (target's name, a dot and six letters or

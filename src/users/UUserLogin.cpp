@@ -1,7 +1,9 @@
 #include "users/UUserLogin.h"
 
+#include "common/Modal.h"
 #include "common/PasswordHash.h"
 #include "common/Prompts.h"
+#include "settings/UConnectionSet.h"
 #include "store/Database.h"
 #include "store/UserStore.h"
 
@@ -13,7 +15,21 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
+namespace {
+
+QString describe(const store::Database& db) {
+    if (db.engine() == store::Engine::PostgreSQL)
+        return QStringLiteral("服务器 %1").arg(db.path());
+    store::ConnectionSettings s;
+    s.engine = db.engine();
+    s.file = db.path();
+    return store::describeConnection(s);
+}
+
+} // namespace
+
+TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent, const QString& where)
+    : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_UserLogin"));
     setWindowTitle(QStringLiteral("用户登录"));
     setFixedSize(328, 265);
@@ -37,23 +53,47 @@ TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent) : QDialog
     // Show "#" for every character, as the password boxes of the program do.
     Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));
 
+    LabelDatabase = new QLabel(this);
+    LabelDatabase->setObjectName(QStringLiteral("LabelDatabase"));
+    LabelDatabase->setGeometry(16, 166, 296, 18);
+    QFont small = LabelDatabase->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    LabelDatabase->setFont(small);
+    const QString line = QStringLiteral("数据库：%1").arg(where.isEmpty() ? describe(db) : where);
+    // A long path loses its middle, never the file name; the whole line is the tool tip.
+    LabelDatabase->setText(
+        QFontMetrics(small).elidedText(line, Qt::ElideMiddle, LabelDatabase->width()));
+    LabelDatabase->setToolTip(line);
+
     btOK = new QPushButton(QStringLiteral("确定"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setGeometry(56, 192, 75, 27);
+    btOK->setGeometry(30, 200, 75, 27);
+    btConnection = new QPushButton(QStringLiteral("连接设置…"), this);
+    btConnection->setObjectName(QStringLiteral("btConnection"));
+    btConnection->setGeometry(119, 200, 90, 27);
     btCancel = new QPushButton(QStringLiteral("关闭"), this);
     btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setGeometry(200, 192, 75, 27);
+    btCancel->setGeometry(223, 200, 75, 27);
     // Enter acts only in the password box, never through a default button.
     btOK->setAutoDefault(false);
+    btConnection->setAutoDefault(false);
     btCancel->setAutoDefault(false);
 
     setTabOrder(ComboBox1, Edit1);
     setTabOrder(Edit1, btOK);
-    setTabOrder(btOK, btCancel);
+    setTabOrder(btOK, btConnection);
+    setTabOrder(btConnection, btCancel);
 
     connect(btOK, &QPushButton::clicked, this, &TForm_UserLogin::btOKClick);
     connect(Edit1, &QLineEdit::returnPressed, this, &TForm_UserLogin::btOKClick);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btConnection, &QPushButton::clicked, this, &TForm_UserLogin::btConnectionClick);
+}
+
+void TForm_UserLogin::btConnectionClick() {
+    TForm_ConnectionSet window(&m_db, this);
+    if (modal::run(window) == QDialog::Accepted)
+        done(ConnectionChanged);
 }
 
 void TForm_UserLogin::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -11,11 +12,20 @@ class Database;
 }
 
 // The login dialog shown at every start. Accepted once a user name and password
-// match; rejected by "关闭", its close box, or the third failed attempt.
+// match; rejected by "关闭", its close box, or the third failed attempt. A line names
+// the database it logs in to; "连接设置…" opens the connection window, and a change
+// saved there ends the dialog with ConnectionChanged, so that the program connects
+// anew and asks again.
 class TForm_UserLogin : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm_UserLogin(store::Database& db, QWidget* parent = nullptr);
+    // The result when the connection settings were changed.
+    static constexpr int ConnectionChanged = 2;
+
+    // where: the database db is connected to, as the line shows it (store's
+    // describeConnection); by default the file db has open.
+    explicit TForm_UserLogin(store::Database& db, QWidget* parent = nullptr,
+                             const QString& where = {});
 
     QString LoginUser; // the accepted name as stored; empty until a login succeeds
     bool LoginOK = false;
@@ -25,6 +35,8 @@ public:
     QLineEdit* Edit1;
     QPushButton* btOK;
     QPushButton* btCancel;
+    QPushButton* btConnection;
+    QLabel* LabelDatabase;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -33,6 +45,7 @@ protected:
 private:
     void FormShow();
     void btOKClick();
+    void btConnectionClick();
 
     store::Database& m_db;
 };
