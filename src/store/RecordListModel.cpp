@@ -106,7 +106,9 @@ void RecordListModel::open(const RecordQuery& query) {
     if (indexKeys.isEmpty() && !fewInTableOrder) {
         byPosition.reverse = m_db.prepare(reversedKeys(m_table, query, m_db.engine(), plan) +
                                           QStringLiteral(" LIMIT ? OFFSET ?"));
-        byPosition.keyset = hasKeysetPieces(query);
+        // The keyset pieces are written for SQLite's ordering; the server reads far
+        // rows from the nearer end.
+        byPosition.keyset = hasKeysetPieces(query) && m_db.engine() == Engine::SQLite;
         if (query.order.isEmpty() && built.where.isEmpty() && count > 0) {
             // Every row in table order, and no key missing between the first and
             // the last: the key of a position is the first key plus the position.
