@@ -1,5 +1,7 @@
 #include "ServerDatabase.h"
 
+#include "TestDatabase.h"
+
 #include "common/PasswordHash.h"
 #include "store/Database.h"
 #include "store/Schema.h"
@@ -28,26 +30,7 @@ QString runPsql(const store::ConnectionSettings& where, const QString& sql) {
 } // namespace
 
 store::ConnectionSettings fromEnvironment() {
-    const QString spec = qEnvironmentVariable("QINGHE_TEST_PG");
-    if (spec.isEmpty())
-        qFatal("QINGHE_TEST_PG is not set: the tests on a server run through make test, "
-               "which starts a throwaway PostgreSQL server and names it there");
-    store::ConnectionSettings s;
-    s.engine = store::Engine::PostgreSQL;
-    s.database = QStringLiteral("postgres");
-    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = part.section(QLatin1Char('='), 0, 0);
-        const QString value = part.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("dbname"))
-            s.database = value;
-    }
-    return s;
+    return TestDatabase::serverSettings(QStringLiteral("postgres"));
 }
 
 Scratch::Scratch() : m_settings(fromEnvironment()) {
