@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class QComboBox;
@@ -155,5 +156,7 @@ private:
     QGridLayout* m_rows;
     int m_rowCount = 0;
     bool m_update = false;
-    qint64 m_loadedKey = -1; // the record "编辑记录" loaded
+    qint64 m_loadedKey = -1;     // the record "编辑记录" loaded
+    qint64 m_loadedVersion = -1; // its change counter then: the update is checked against it
+    QSet<qint64> m_deletedHere;  // records this window deleted itself
 };

@@ -24,11 +24,25 @@ namespace {
 // How long a statement waits for another program's lock before it gives up.
 constexpr int BusyTimeoutMs = 5000;
 
+// A server's serialization failure or deadlock: the transaction it ended is run
+// once more (Database::tryTransaction) before the failure is reported.
+class RetryableFailure : public DbError {
+public:
+    using DbError::DbError;
+};
+
+bool isRetryable(const QSqlError& error) {
+    return error.nativeErrorCode() == QLatin1String("40001") ||
+           error.nativeErrorCode() == QLatin1String("40P01");
+}
+
 // A failed statement as a DbError. When another program held the file locked for
 // longer than the busy timeout, the operator is told so first, whatever message
 // the window then shows for its own failure.
 [[noreturn]] void fail(const QSqlError& error) {
     const QString text = Database::errorText(error);
+    if (isRetryable(error))
+        throw RetryableFailure(text); // told when the second run fails as well
     if (Database::isLocked(error) && Prompts::installed())
         Prompts::current().message(QStringLiteral("数据库正被另一个程序使用，操作没有完成。"
                                                   "请关闭同时打开它的程序，稍后再试。"));
@@ -521,6 +535,27 @@ void Database::transaction(const std::function<void()>& work) {
 }
 
 bool Database::tryTransaction(const std::function<bool()>& work) {
+    if (m_transactionDepth > 0 || m_engine == Engine::SQLite)
+        return runTransaction(work);
+    // On a server, a transaction ended by a serialization failure or a deadlock with
+    // another clerk's (SQLSTATE 40001, 40P01) is undone and runs once more; the
+    // second failure is reported.
+    try {
+        return runTransaction(work);
+    } catch (const RetryableFailure&) {
+    }
+    try {
+        return runTransaction(work);
+    } catch (const RetryableFailure& e) {
+        if (Prompts::installed())
+            Prompts::current().message(
+                QStringLiteral("其他用户正在同时修改同样的数据，"
+                               "重试一次仍未完成，修改没有保存。请稍后再试。"));
+        throw DbError(e.text());
+    }
+}
+
+bool Database::runTransaction(const std::function<bool()>& work) {
     // Nested calls join the outer transaction.
     if (m_transactionDepth > 0) {
         ++m_transactionDepth;
@@ -535,8 +570,15 @@ bool Database::tryTransaction(const std::function<bool()>& work) {
         return whole;
     }
     QSqlDatabase db = connection();
-    if (!db.transaction())
+    if (m_engine == Engine::SQLite && !m_readOnly) {
+        // The write lock is taken at the start: a transaction that read first and
+        // then met another copy's write would fail at once (SQLite cannot wait
+        // there without a deadlock), whereas BEGIN IMMEDIATE waits for the busy
+        // timeout and then fails before anything is written.
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!db.transaction()) {
         fail(db.lastError());
+    }
     m_transactionDepth = 1;
     bool whole = false;
     try {

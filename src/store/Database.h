@@ -88,6 +88,9 @@ public:
     // committed when work returns true, rolled back when it returns false or
     // throws. Returns what work returned. Inside another transaction a false
     // result rolls nothing back by itself; the caller passes it on.
+    // On SQLite a transaction takes the file's write lock at its start, waiting up to
+    // the busy timeout for another copy of the program; on a server a transaction
+    // ended by a serialization failure or deadlock is run once more.
     bool tryTransaction(const std::function<bool()>& work);
 
     QSqlDatabase connection() const;
@@ -116,6 +119,8 @@ private:
     // Connects to an existing file and checks that it holds the program's tables.
     static std::unique_ptr<Database> connect(const QString& path, bool readOnly);
     void connectChecked();
+    // One run of tryTransaction()'s work.
+    bool runTransaction(const std::function<bool()>& work);
     // Brings a file made by an earlier version up to date, showing progress.
     void upgradeOnOpening();
     // The primary SQLite result code of a failure, from its code or its text.

@@ -94,6 +94,16 @@ QString controlCharacterOne(Engine engine) {
     return server(engine) ? QStringLiteral("chr(1)") : QStringLiteral("char(1)");
 }
 
+QString lockForWrites(Engine engine, const QString& table) {
+    // SHARE ROW EXCLUSIVE conflicts with itself and with every write, not with reads.
+    return server(engine) ? QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)
+                          : QString();
+}
+
+QString forUpdate(Engine engine) {
+    return server(engine) ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 QString columnDeclaration(Engine engine, const QString& decl) {
     if (!server(engine))
         return decl;

@@ -49,6 +49,16 @@ QString zeroPadded(Engine engine, const QString& expression);
 // The character with code 1, which no entered text holds.
 QString controlCharacterOne(Engine engine);
 
+// --- several writers at once ------------------------------------------------------
+// A statement that makes the writes of other transactions to table wait until this
+// transaction ends (readers go on), for a check-then-insert that must see what the
+// others committed; empty for SQLite, where a write transaction holds the whole
+// file from its start (Database::transaction).
+QString lockForWrites(Engine engine, const QString& table);
+// What follows a SELECT of a row the transaction will change, so that another
+// transaction changing it waits until this one ends; empty for SQLite.
+QString forUpdate(Engine engine);
+
 // --- schema ---------------------------------------------------------------------
 // The CREATE TABLE statement of a described table. On PostgreSQL a table keyed by
 // the row number gets an explicit key column of that name, auto-numbered, and text

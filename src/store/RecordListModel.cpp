@@ -126,6 +126,10 @@ void RecordListModel::open(const RecordQuery& query) {
         QStringList columns{m_table.key};
         for (const Column& c : m_shown)
             columns << c.name;
+        // The change counter goes with the cells, so that an edit in place is checked
+        // against the row the user saw.
+        if (!m_table.version.isEmpty())
+            columns << m_table.version;
         QStringList marks;
         for (int i = 0; i < PageSize; ++i)
             marks << QStringLiteral("?");
@@ -439,7 +443,10 @@ const QVector<RecordListModel::Row>& RecordListModel::page(int pageIndex) const 
                 values.reserve(m_shown.size());
                 for (int c = 0; c < m_shown.size(); ++c)
                     values << m_cellQuery.value(c + 1).toString();
-                rows[slot.value(m_cellQuery.value(0).toLongLong())].values = values;
+                Row& row = rows[slot.value(m_cellQuery.value(0).toLongLong())];
+                row.values = values;
+                if (!m_table.version.isEmpty())
+                    row.version = m_cellQuery.value(int(m_shown.size()) + 1).toLongLong();
             }
             throwIfFailed(m_cellQuery);
             m_cellQuery.finish();
@@ -469,6 +476,12 @@ qint64 RecordListModel::rowKey(int row) const {
     if (row < 0 || row >= m_count)
         return -1;
     return page(row / PageSize)[row % PageSize].key;
+}
+
+qint64 RecordListModel::rowVersion(int row) const {
+    if (row < 0 || row >= m_count)
+        return -1;
+    return page(row / PageSize)[row % PageSize].version;
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {

@@ -59,6 +59,9 @@ public:
     // The key of a row (the table's key: the auto-numbered one of the history
     // tables), or -1.
     qint64 rowKey(int row) const;
+    // The change counter of a row as it was read with its cells (for a checked save
+    // of an edit in place), or -1 for a table without one.
+    qint64 rowVersion(int row) const;
 
     // Sort marks shown after the column titles: 1 ascending, -1 descending.
     void setSortMarks(const QHash<int, int>& marks);
@@ -86,6 +89,7 @@ private:
     struct Row {
         qint64 key = -1;
         QStringList values;
+        qint64 version = -1;
     };
     const QVector<Row>& page(int pageIndex) const;
     const QVector<qint64>& chunk(int chunkIndex) const;
