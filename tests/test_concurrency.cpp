@@ -241,6 +241,32 @@ private slots:
                  store::changelog::Verification::Outcome::Whole);
     }
 
+    // Clerks saving different employees at the same moment: every save stored, and
+    // the change log's chain (each row continues from the one before) stays whole.
+    void savesOfDifferentEmployeesAtOnce() {
+        Office o;
+        constexpr int Clerks = 4;
+        constexpr int Each = 10;
+        for (int c = 0; c < Clerks; ++c)
+            o.db().exec("INSERT INTO employee (employee_id, employee_name) VALUES (?, '')",
+                        {QStringLiteral("C%1").arg(c)});
+        atOnce(o.t, Clerks, [](store::Database& db, int clerk) {
+            store::EmployeeStore store(db);
+            for (int i = 1; i <= Each; ++i) {
+                store::EmployeeRecord r = *store.load(QStringLiteral("C%1").arg(clerk));
+                r.set("employee_name", QString::number(i));
+                store.update(r, store::PhotoWrite::Keep);
+            }
+        });
+        QCOMPARE(o.db().scalar("SELECT count(*) FROM employee WHERE employee_id LIKE 'C%' AND "
+                               "employee_name = '10' AND employee_version = 10")
+                     .toInt(),
+                 Clerks);
+        QCOMPARE(store::changelog::rowCount(o.db()), Clerks * Each);
+        QCOMPARE(store::changelog::verify(o.db()).outcome,
+                 store::changelog::Verification::Outcome::Whole);
+    }
+
     // --- the six history windows --------------------------------------------
 
     void historyWindowRefusesASecondSave_data() {
