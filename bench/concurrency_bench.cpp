@@ -46,8 +46,8 @@ double median(std::vector<double> v) {
 }
 
 QStringList employeeNumbers(store::Database& db, int count) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT employee_id FROM employee ORDER BY rowid LIMIT ?"),
-                          {count});
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT employee_id FROM employee ORDER BY rowid LIMIT ?"), {count});
     QStringList numbers;
     while (store::nextRow(q))
         numbers << q.value(0).toString();
@@ -74,7 +74,8 @@ int saveRuns(const QString& target, int saves) {
     // One save: the name alternates, so every save writes a column and a log row.
     const auto save = [&](bool checked) {
         store::EmployeeRecord r = *store.load(number);
-        r.set(QStringLiteral("employee_name"), (++n % 2) ? QStringLiteral("甲") : QStringLiteral("乙"));
+        r.set(QStringLiteral("employee_name"),
+              (++n % 2) ? QStringLiteral("甲") : QStringLiteral("乙"));
         if (!checked)
             r.rowKey = -1; // found by its number, no counter check: the save of before
         store.update(r, store::PhotoWrite::Keep);
@@ -131,8 +132,8 @@ int clerks(const QString& target, int clerkCount, int seconds, int pool) {
                 auto db = store::Database::open(where);
                 store::EmployeeStore store(*db);
                 std::mt19937 random(unsigned(c) * 7919u + 1u);
-                auto next = std::chrono::steady_clock::now() +
-                            std::chrono::milliseconds(random() % 100);
+                auto next =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds(random() % 100);
                 while (next < end) {
                     std::this_thread::sleep_until(next);
                     next += std::chrono::milliseconds(100);
@@ -179,8 +180,9 @@ int clerks(const QString& target, int clerkCount, int seconds, int pool) {
                 expected += s[size_t(i)];
             saves += expected;
             const int count =
-                db->scalar(QStringLiteral("SELECT employee_memo FROM employee WHERE employee_id = ?"),
-                           {numbers[i]})
+                db->scalar(
+                      QStringLiteral("SELECT employee_memo FROM employee WHERE employee_id = ?"),
+                      {numbers[i]})
                     .toInt();
             lost += expected - count;
         }

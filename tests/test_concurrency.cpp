@@ -258,13 +258,38 @@ private slots:
                 store.update(r, store::PhotoWrite::Keep);
             }
         });
-        QCOMPARE(o.db().scalar("SELECT count(*) FROM employee WHERE employee_id LIKE 'C%' AND "
-                               "employee_name = '10' AND employee_version = 10")
+        QCOMPARE(o.db()
+                     .scalar("SELECT count(*) FROM employee WHERE employee_id LIKE 'C%' AND "
+                             "employee_name = '10' AND employee_version = 10")
                      .toInt(),
                  Clerks);
         QCOMPARE(store::changelog::rowCount(o.db()), Clerks * Each);
         QCOMPARE(store::changelog::verify(o.db()).outcome,
                  store::changelog::Verification::Outcome::Whole);
+    }
+
+    // A database made before the counters: opening it adds them (0 in every row),
+    // and checked saves work on it at once.
+    void databaseWithoutCountersIsUpgraded() {
+        Office o;
+        const qint64 key = o.addRecord(store::tables::family(), "甲");
+        for (const store::Table* t : {&store::tables::employee(), &store::tables::family()})
+            o.db().exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t->name, t->version));
+        o.other.reset();
+        o.t.close();
+        std::unique_ptr<store::Database> db = o.t.openAgain();
+        QCOMPARE(db->scalar("SELECT employee_version FROM employee WHERE employee_id = '000001'")
+                     .toInt(),
+                 0);
+        store::EmployeeStore employees(*db);
+        store::EmployeeRecord r = *employees.load("000001");
+        r.set("employee_name", "张小三");
+        QVERIFY(employees.update(r, store::PhotoWrite::Keep));
+        const store::HistoryStore family(*db, store::tables::family());
+        QVERIFY(family.update(key, {{"Family_Name", "乙"}}, family.record(key)->version));
+        QCOMPARE(db->scalar("SELECT Family_Version FROM Family").toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(store::RecordConflict,
+                                 employees.update(r, store::PhotoWrite::Keep));
     }
 
     // --- the six history windows --------------------------------------------
