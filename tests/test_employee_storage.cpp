@@ -105,7 +105,7 @@ private slots:
     void failedCounterUpdateStoresNothing() {
         TestDatabase t;
         ScriptedPrompts prompts;
-        t.db().exec("CREATE TRIGGER no_counter BEFORE UPDATE ON systemSet "
+        injectFailure(t.db(), "CREATE TRIGGER no_counter BEFORE UPDATE ON systemSet "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
         f.show();
@@ -291,7 +291,7 @@ private slots:
     void failedRewriteAndPresetAddAreReported() {
         TestDatabase t;
         ScriptedPrompts prompts;
-        t.db().exec("CREATE TRIGGER no_presets BEFORE INSERT ON PrepSet "
+        injectFailure(t.db(), "CREATE TRIGGER no_presets BEFORE INSERT ON PrepSet "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         {
             TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
@@ -304,8 +304,8 @@ private slots:
         QCOMPARE(prompts.log, (QStringList{Added, "增加预设项失败，请检查数据库是否存在"}));
         QCOMPARE(employeeCount(t.db()), 1);
 
-        t.db().exec("DROP TRIGGER no_presets");
-        t.db().exec("CREATE TRIGGER no_rewrite BEFORE UPDATE ON employee "
+        removeFailure(t.db(), "no_presets");
+        injectFailure(t.db(), "CREATE TRIGGER no_rewrite BEFORE UPDATE ON employee "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         prompts.clear();
         TForm_Employee e(t.db(), Mode::Edit, "", "", "000001", nullptr);

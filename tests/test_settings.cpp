@@ -764,7 +764,7 @@ private slots:
                                             false, "a1");
         if (!refused.contains(" ON "))
             refused += " ON dept";
-        t.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 "
+        injectFailure(t.db(), QStringLiteral("CREATE TRIGGER refuse BEFORE %1 "
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                         .arg(refused));
         TForm_DeptSet w(t.db());

@@ -269,7 +269,7 @@ private slots:
         TestDatabase t;
         ScriptedPrompts prompts;
         store::UserStore(t.db()).add("bob", "one");
-        t.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON TabUser "
+        injectFailure(t.db(), "CREATE TRIGGER refuse BEFORE UPDATE ON TabUser "
                     "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         TForm_UserSet w(t.db());
         w.show();
