@@ -106,7 +106,7 @@ private slots:
         TestDatabase t;
         ScriptedPrompts prompts;
         injectFailure(t.db(), "CREATE TRIGGER no_counter BEFORE UPDATE ON systemSet "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
         f.show();
         fillValid(f);
@@ -292,7 +292,7 @@ private slots:
         TestDatabase t;
         ScriptedPrompts prompts;
         injectFailure(t.db(), "CREATE TRIGGER no_presets BEFORE INSERT ON PrepSet "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         {
             TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
             f.show();
@@ -306,7 +306,7 @@ private slots:
 
         removeFailure(t.db(), "no_presets");
         injectFailure(t.db(), "CREATE TRIGGER no_rewrite BEFORE UPDATE ON employee "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         prompts.clear();
         TForm_Employee e(t.db(), Mode::Edit, "", "", "000001", nullptr);
         e.show();

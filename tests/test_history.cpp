@@ -84,8 +84,8 @@ private slots:
         Fixture f;
         auto w = open(k, f.db(), Zhang);
         injectFailure(f.db(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
-                                   "SELECT RAISE(ABORT, 'refused'); END")
-                        .arg(traits(k).table->name));
+                                             "SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(traits(k).table->name));
         fillValid(k, *w, "甲");
         w->saveButton->click();
         QCOMPARE(f.prompts.log, traits(k).insertFailed);

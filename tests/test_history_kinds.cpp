@@ -236,7 +236,7 @@ private slots:
         auto& moves = static_cast<TForm_MoveTo&>(*w);
         moves.EditMTRecord->click();
         injectFailure(f.db(), "CREATE TRIGGER refuse BEFORE UPDATE ON MoveTo BEGIN "
-                    "SELECT RAISE(ABORT, 'refused'); END");
+                              "SELECT RAISE(ABORT, 'refused'); END");
         moves.Edit4->setText("改了");
         moves.AddMTRecord->click();
         QCOMPARE(f.prompts.log, (QStringList{"<beep>", "打开调动表失败"}));

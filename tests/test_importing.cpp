@@ -666,8 +666,8 @@ z.close()
         ProgressRun run("正在导入", "名职工", 50);
         if (fail) {
             injectFailure(t.db(), "CREATE TRIGGER disk_full BEFORE INSERT ON employee "
-                        "WHEN (SELECT COUNT(*) FROM employee) >= 30 "
-                        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+                                  "WHEN (SELECT COUNT(*) FROM employee) >= 30 "
+                                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
             QVERIFY_THROWS_EXCEPTION(
                 store::DbError, storeAccepted(t.db(), sheet, matchColumns(kTitles), plan, &run));
         } else {
@@ -823,8 +823,8 @@ z.close()
         QVERIFY(form.loadFile(writeFile(dir, "two.csv", csvOf({goodRow(), goodRow()}))));
         QVERIFY(form.ButtonImport->isEnabled());
         injectFailure(t.db(), "CREATE TRIGGER disk_full BEFORE INSERT ON employee "
-                    "WHEN (SELECT COUNT(*) FROM employee) >= 1 "
-                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+                              "WHEN (SELECT COUNT(*) FROM employee) >= 1 "
+                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
         QTest::mouseClick(form.ButtonImport, Qt::LeftButton);
         QCOMPARE(prompts.log.size(), 2);
         QCOMPARE(prompts.log[0], "<beep>");

@@ -516,7 +516,7 @@ private slots:
         f.t.db().exec("INSERT INTO Cultivate (Cultivate_EmployeeID) VALUES ('000001')");
         // The last statement of the cascade fails.
         injectFailure(f.t.db(), "CREATE TRIGGER refuse BEFORE DELETE ON Cultivate "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         QVERIFY(f.start());
         clickRow(f.win());
         f.prompts.confirmAnswers << true;

@@ -26,7 +26,8 @@ using store::tables::employeeRecordTables;
 QStringList dump(store::Database& db) {
     QStringList rows;
     for (const QString& table : store::schema::tableNames()) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, tableOrder(table)));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, tableOrder(table)));
         while (q.next()) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)
@@ -170,7 +171,9 @@ private slots:
         }
         // A record of nobody keeps its number.
         db.exec("INSERT INTO Family (Family_EmployeeID, Family_Name) VALUES ('0000009', '无主')");
-        db.exec("INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('x', 'y')"); // from an earlier run
+        db
+            .exec("INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('x', "
+                  "'y')"); // from an earlier run
 
         const store::RenumberResult result = store::renumberEmployees(db);
 
@@ -223,7 +226,8 @@ private slots:
         for (const char* id : {"0000002", "0000004", "0000005", "0000001"})
             Records::addEmployee(db, id, QString::fromLatin1(id));
         db.exec("INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('x', 'y')");
-        injectFailure(db, "CREATE TRIGGER fail " + trigger + " BEGIN SELECT RAISE(ABORT, 'injected'); END");
+        injectFailure(db, "CREATE TRIGGER fail " + trigger +
+                              " BEGIN SELECT RAISE(ABORT, 'injected'); END");
         const QStringList before = dump(db);
 
         try {
@@ -339,7 +343,8 @@ private slots:
         const int sales = f.addDept("销售部", true);
         f.addDept("华东区", false, sales);
         f.t.db().exec("INSERT INTO PrepSet (set_id, set_name) VALUES (1, '工程师')");
-        f.t.db().exec("INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('1', '2')");
+        f.t.db().exec(
+            "INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('1', '2')");
         f.t.db().exec("INSERT INTO TabUser (User_Name, User_PassWord, user_leave) "
                       "VALUES ('clerk', 'hash', '0')");
         f.t.db().exec("UPDATE systemSet SET systemname = '本厂', CorpName = '本厂', "

@@ -765,8 +765,8 @@ private slots:
         if (!refused.contains(" ON "))
             refused += " ON dept";
         injectFailure(t.db(), QStringLiteral("CREATE TRIGGER refuse BEFORE %1 "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                        .arg(refused));
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(refused));
         TForm_DeptSet w(t.db());
         w.show();
         clickRow(w.FirstDeptList, 0);

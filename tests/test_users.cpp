@@ -270,7 +270,7 @@ private slots:
         ScriptedPrompts prompts;
         store::UserStore(t.db()).add("bob", "one");
         injectFailure(t.db(), "CREATE TRIGGER refuse BEFORE UPDATE ON TabUser "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         TForm_UserSet w(t.db());
         w.show();
         clickRow(w.UserList, 1);

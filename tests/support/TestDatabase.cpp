@@ -216,11 +216,11 @@ void injectFailure(store::Database& db, const QString& sqliteTrigger) {
         .replace(QRegularExpression(QStringLiteral("\\bnew\\.")), QStringLiteral("NEW."));
     // The condition goes into the function: a trigger's own WHEN cannot hold a
     // subquery, which some conditions use (a count of the table's rows).
-    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql "
-                           "AS $body$ BEGIN IF %2 THEN RAISE EXCEPTION '%3'; END IF; "
-                           "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
-                .arg(name, when.isEmpty() ? QStringLiteral("true") : "(" + when + ")",
-                     m.captured(6)));
+    db.exec(
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql "
+                       "AS $body$ BEGIN IF %2 THEN RAISE EXCEPTION '%3'; END IF; "
+                       "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
+            .arg(name, when.isEmpty() ? QStringLiteral("true") : "(" + when + ")", m.captured(6)));
     db.exec(QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW EXECUTE FUNCTION %1_fails()")
                 .arg(name, m.captured(2), m.captured(3), m.captured(4)));
 }
