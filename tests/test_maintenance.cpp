@@ -171,9 +171,8 @@ private slots:
         }
         // A record of nobody keeps its number.
         db.exec("INSERT INTO Family (Family_EmployeeID, Family_Name) VALUES ('0000009', '无主')");
-        db
-            .exec("INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('x', "
-                  "'y')"); // from an earlier run
+        db.exec("INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('x', "
+                "'y')"); // from an earlier run
 
         const store::RenumberResult result = store::renumberEmployees(db);
 
