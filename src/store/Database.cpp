@@ -486,8 +486,15 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
         return q;
     }
     QSqlQuery q = prepare(sql);
-    for (const QVariant& p : params)
+    for (const QVariant& p : params) {
+        // The server's text cannot hold the character U+0000 (and the driver would
+        // cut the statement there): say so rather than report a garbled statement.
+        if (m_engine == Engine::PostgreSQL && p.typeId() == QMetaType::QString &&
+            p.toString().contains(QChar(0)))
+            throw DbError(
+                QStringLiteral("文本中有空字符（U+0000），数据库服务器不能保存这样的文本。"));
         q.addBindValue(p);
+    }
     if (!q.exec())
         fail(q.lastError());
     return q;
