@@ -393,6 +393,53 @@ private slots:
         QCOMPARE(m.rowCount(), 0);
     }
 
+    // A streamed export reads every text as stored, NULL apart from empty, on both
+    // engines: on a server the rows of a statement without values come as COPY text
+    // (escapes decoded here), those of one with values row by row.
+    void streamedRowsKeepEveryValue_data() {
+        QTest::addColumn<store::RecordQuery>("query");
+        QTest::newRow("every row") << store::RecordQuery();
+        QTest::newRow("bound value")
+            << store::RecordQuery().where("employee_type", store::Condition::Equal, "正式");
+    }
+    void streamedRowsKeepEveryValue() {
+        QFETCH(store::RecordQuery, query);
+        TestDatabase t;
+        const QVariant null(QMetaType(QMetaType::QString));
+        const QList<QVariant> memos = {
+            "tab\there", "line\nbreak\r\n", "back\\slash\\", "\\N",   "\\t", QString(""),
+            null,        "\"quoted\";",     "😀笑\v\f\b",     "end\\",
+        };
+        t.db().transaction([&] {
+            for (int i = 0; i < memos.size(); ++i)
+                t.db().exec("INSERT INTO employee (employee_id, employee_type, employee_memo, "
+                            "employee_name) VALUES (?, '正式', ?, ?)",
+                            {QString::asprintf("%06d", i + 1), memos[i],
+                             i % 2 ? null : QVariant(QString("名%1").arg(i))});
+        });
+        store::RecordRowStream rows(t.db(), store::tables::employee(), query,
+                                    {"employee_id", "employee_memo", "employee_name"});
+        // Read as the writers read (row by row index), then by next() from the start.
+        auto readAll = [&](bool byIndex) {
+            QList<QVariant> seen;
+            while (byIndex ? rows.moveTo(seen.size()) : rows.next()) {
+                seen << (rows.isNull(1) ? null : QVariant(rows.text(1)));
+                QCOMPARE(QString::fromUtf8(rows.utf8(1)), rows.text(1));
+                QCOMPARE(rows.isNull(2), seen.size() % 2 == 0);
+            }
+            QCOMPARE(seen.size(), memos.size());
+            for (int i = 0; i < memos.size(); ++i) {
+                QCOMPARE(seen[i].isNull(), memos[i].isNull());
+                QCOMPARE(seen[i].toString(), memos[i].toString());
+            }
+        };
+        readAll(true);
+        QVERIFY(rows.moveTo(3)); // back to an earlier row
+        QCOMPARE(rows.text(0), "000004");
+        rows.restart();
+        readAll(false);
+    }
+
     // Which employees the department views select.
     void departmentViews_data() {
         QTest::addColumn<store::RecordQuery>("query");
