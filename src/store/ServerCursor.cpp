@@ -3,6 +3,7 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 
+#include <cstring>
 #include <libpq-fe.h>
 
 namespace store {
@@ -182,35 +183,34 @@ bool ServerCursor::splitLine() {
     m_fields.clear();
     const char* p = m_line;
     const char* const end = m_line + m_lineSize - 1;
-    // Decoded fields are appended here; room for the whole line, so that the views
-    // already taken stay valid.
-    m_unescaped.resize(m_lineSize);
-    char* out = m_unescaped.data();
+    char* out = nullptr; // where the next field holding escapes is decoded
+
     for (;;) {
+        // A tab in a text comes escaped ("\\t"): every tab of the line ends a field.
         const char* start = p;
-        bool escaped = false;
-        while (p < end && *p != '\t') {
-            if (*p == '\\') {
-                escaped = true;
-                ++p;
-            }
-            ++p;
-        }
-        if (p > end)
-            return false; // a backslash ending the line
+        const auto* tab = static_cast<const char*>(std::memchr(p, '\t', size_t(end - p)));
+        p = tab ? tab : end;
         const qsizetype size = p - start;
+        const bool escaped = size > 0 && std::memchr(start, '\\', size_t(size));
         if (size == 2 && start[0] == '\\' && start[1] == 'N') {
             m_fields.push_back(QByteArrayView());
         } else if (!escaped) {
             // An empty field must not read as NULL: its view points into the line.
             m_fields.push_back(QByteArrayView(start, size));
         } else {
+            if (!out) {
+                // Room for the whole line, so that the views already taken stay valid.
+                m_unescaped.resize(m_lineSize);
+                out = m_unescaped.data();
+            }
             char* const first = out;
             for (const char* q = start; q < p; ++q) {
                 if (*q != '\\') {
                     *out++ = *q;
                     continue;
                 }
+                if (q + 1 == p)
+                    return false; // a backslash ending the field
                 switch (*++q) {
                 case 'b':
                     *out++ = '\b';
