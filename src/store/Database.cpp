@@ -339,6 +339,10 @@ void Database::reopen() {
 }
 
 void Database::create(const QString& path, const QString& adminPassword) {
+    fillNew(*createEmpty(path), adminPassword);
+}
+
+std::unique_ptr<Database> Database::createEmpty(const QString& path) {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件已存在：%1").arg(path));
     {
@@ -350,17 +354,17 @@ void Database::create(const QString& path, const QString& adminPassword) {
             throw DbError(QStringLiteral("无法创建文件：%1（%2）").arg(path, file.errorString()));
     }
     const QString name = nextConnectionName();
+    std::unique_ptr<Database> created(new Database(path, name));
     {
-        Database created(path, name);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // An absolute path never reads as an SQLite URI: "file:x?mode=memory" is
         // a file of that name, not an in-memory database.
         db.setDatabaseName(QFileInfo(path).absoluteFilePath());
         if (!db.open())
             throw DbError(errorText(db.lastError()));
-        created.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        fillNew(created, adminPassword);
     }
+    created->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    return created;
 }
 
 QString Database::errorText(const QSqlError& e) {

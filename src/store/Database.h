@@ -46,6 +46,10 @@ public:
     // there (create(), copying a file to the server). Throws DbError when it cannot be
     // reached or already holds tables.
     static std::unique_ptr<Database> openEmpty(const ConnectionSettings& where);
+    // Creates a database file without tables (readable by its owner only) and
+    // connects to it, for building a database there (copying a server's database
+    // into a file). Fails if the file exists already.
+    static std::unique_ptr<Database> createEmpty(const QString& path);
 
     Engine engine() const { return m_engine; }
     // Where the database is (for a server: host, port, database and user).

@@ -162,4 +162,13 @@ QString columnNamesQuery(Engine engine) {
                           : QStringLiteral("SELECT name FROM pragma_table_info(?)");
 }
 
+QString allColumnNamesQuery(Engine engine) {
+    return server(engine) ? QStringLiteral("SELECT table_name, column_name FROM "
+                                           "information_schema.columns "
+                                           "WHERE table_schema = current_schema()")
+                          : QStringLiteral("SELECT m.name, p.name FROM sqlite_master AS m, "
+                                           "pragma_table_info(m.name) AS p "
+                                           "WHERE m.type = 'table'");
+}
+
 } // namespace store::dialect

@@ -72,6 +72,9 @@ QString tableNamesQuery(Engine engine);
 QString indexNamesQuery(Engine engine);
 // A statement listing the column names of the table named by the bound value.
 QString columnNamesQuery(Engine engine);
+// Every table's columns in one statement: rows of (table name, column name), the
+// table names in lower case on the server. One round trip instead of one a table.
+QString allColumnNamesQuery(Engine engine);
 
 } // namespace dialect
 } // namespace store

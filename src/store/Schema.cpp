@@ -6,6 +6,7 @@
 #include "store/NameIndex.h"
 #include "store/Tables.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace store::schema {
@@ -95,10 +96,12 @@ QSet<QString> presentIndexes(const Database& db) {
 } // namespace
 
 void ensureIndexes(const Database& db, const StepDone& stepDone) {
-    // Earlier names of indexes now covered by the ones below.
-    for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
-        db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
+    // Earlier names of indexes now covered by the ones below; dropped only when
+    // there, so that an opening of a current database changes nothing.
     const QSet<QString> present = presentIndexes(db);
+    for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
+        if (present.contains(QString::fromLatin1(old)))
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
     for (const auto& [name, sql] : indexStatements(db.engine())) {
         if (present.contains(name.toLower()))
             continue;
@@ -128,11 +131,12 @@ QSet<QString> presentTables(const Database& db) {
     return present;
 }
 
-QSet<QString> presentColumns(const Database& db, const Table& table) {
-    QSet<QString> present;
-    QSqlQuery q = db.exec(dialect::columnNamesQuery(db.engine()), {table.name});
+// The columns of every table, by table name, all in lower case.
+QHash<QString, QSet<QString>> presentColumns(const Database& db) {
+    QHash<QString, QSet<QString>> present;
+    QSqlQuery q = db.exec(dialect::allColumnNamesQuery(db.engine()));
     while (nextRow(q))
-        present.insert(q.value(0).toString().toLower());
+        present[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
     return present;
 }
 
@@ -147,8 +151,9 @@ void addMissingTables(const Database& db) {
 // Adds the described columns that a table of the file lacks, at its end. Such a
 // column's declaration must suit ALTER TABLE: no key, a default if NOT NULL.
 void addMissingColumns(const Database& db) {
+    const QHash<QString, QSet<QString>> columns = presentColumns(db);
     for (const Table* t : tables::all()) {
-        const QSet<QString> present = presentColumns(db, *t);
+        const QSet<QString> present = columns.value(t->name.toLower());
         for (const Column& c : t->columns)
             if (!present.contains(c.name.toLower()))
                 db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
