@@ -79,9 +79,9 @@ void RecordListModel::open(const RecordQuery& query) {
         // No index serves the condition: rather than a count pass and then a walk
         // of the whole table in table order, one pass over the narrowest index
         // collects the matching keys, and their number is the count.
-        QSqlQuery q = indexKeys.isEmpty()
-                          ? m_db.exec(keysSortedApart(m_table, built.where), built.params)
-                          : m_db.exec(indexKeys, indexParams);
+        QSqlQuery& q = indexKeys.isEmpty()
+                           ? run(keysSortedApart(m_table, built.where), built.params)
+                           : run(indexKeys, indexParams);
         while (q.next()) {
             const int chunkIndex = int(count / ChunkSize);
             if (chunkIndex < MaxCachedChunks)
@@ -89,36 +89,42 @@ void RecordListModel::open(const RecordQuery& query) {
             ++count;
         }
         throwIfFailed(q);
+        q.finish();
     } else {
-        count = m_db.scalar(built.count(m_table), built.params).toLongLong();
+        QSqlQuery& q = run(built.count(m_table), built.params);
+        if (nextRow(q))
+            count = q.value(0).toLongLong();
+        q.finish();
     }
 
     // Few matching rows in table order: let the condition pick its index and sort
     // the keys, rather than walk the rows in table order to spare that sort.
     const bool fewInTableOrder =
         query.order.isEmpty() && !built.where.isEmpty() && count <= FewRows;
-    QSqlQuery keys = m_db.prepare((!indexKeys.isEmpty() ? indexKeys
-                                   : fewInTableOrder    ? keysSortedApart(m_table, built.where)
-                                                        : built.select(m_table, {m_table.key})) +
-                                  QStringLiteral(" LIMIT ? OFFSET ?"));
+    const QString keys = (!indexKeys.isEmpty() ? indexKeys
+                          : fewInTableOrder    ? keysSortedApart(m_table, built.where)
+                                               : built.select(m_table, {m_table.key})) +
+                         QStringLiteral(" LIMIT ? OFFSET ?");
+    m_db.cached(keys);
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
-        byPosition.reverse = m_db.prepare(reversedKeys(m_table, query, m_db.engine(), plan) +
-                                          QStringLiteral(" LIMIT ? OFFSET ?"));
-        // The keyset pieces are written for SQLite's ordering; the server reads far
-        // rows from the nearer end.
-        byPosition.keyset = hasKeysetPieces(query) && m_db.engine() == Engine::SQLite;
+        byPosition.reverse =
+            reversedKeys(m_table, query, m_db.engine(), plan) + QStringLiteral(" LIMIT ? OFFSET ?");
+        m_db.cached(byPosition.reverse);
+        byPosition.keyset = hasKeysetPieces(query);
         if (query.order.isEmpty() && built.where.isEmpty() && count > 0) {
             // Every row in table order, and no key missing between the first and
             // the last: the key of a position is the first key plus the position.
             // (Two subqueries: min and max together would read the whole table.)
-            QSqlQuery ends = m_db.exec(
-                QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
-                    .arg(m_table.name, m_table.key));
+            QSqlQuery& ends =
+                run(QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
+                        .arg(m_table.name, m_table.key),
+                    {});
             if (nextRow(ends) &&
                 ends.value(1).toLongLong() - ends.value(0).toLongLong() + 1 == count)
                 byPosition.denseFrom = ends.value(0).toLongLong();
+            ends.finish();
         }
     }
     if (m_cellQuery.lastQuery().isEmpty()) {
@@ -139,7 +145,7 @@ void RecordListModel::open(const RecordQuery& query) {
     m_plan = plan;
     m_open = true;
     m_count = count;
-    m_keyQuery = std::move(keys);
+    m_keySql = keys;
     m_keyParams = indexKeys.isEmpty() ? built.params : indexParams;
     m_keysByPosition = std::move(byPosition);
     m_chunks = std::move(firstChunks);
@@ -149,7 +155,6 @@ void RecordListModel::open(const RecordQuery& query) {
     m_pageOrder.clear();
     m_failed = false;
     m_known.clear();
-    m_statements.clear();
     m_learnedTo = -1;
     m_learnStep = 4 * ChunkSize;
     endResetModel();
@@ -163,10 +168,9 @@ void RecordListModel::close() {
     m_count = 0;
     // Every statement of the list goes, so that the connection can close and the next
     // opening prepares them again on it.
-    m_keyQuery = QSqlQuery();
+    m_keySql.clear();
     m_keysByPosition = KeysByPosition();
     m_cellQuery = QSqlQuery();
-    m_statements.clear();
     m_known.clear();
     m_learnTimer->stop();
     m_chunks.clear();
@@ -217,23 +221,24 @@ bool RecordListModel::positionsKnown() const {
            m_count <= 4 * ChunkSize || m_learnedTo >= m_count - 1;
 }
 
-QSqlQuery& RecordListModel::statement(const QString& sql) const {
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end())
-        it = m_statements.insert(sql, m_db.prepare(sql));
-    return *it;
+QSqlQuery& RecordListModel::run(const QString& sql, const QVariantList& params) const {
+    QSqlQuery& q = m_db.cached(sql);
+    int i = 0;
+    for (const QVariant& p : params)
+        q.bindValue(i++, p);
+    if (!q.exec())
+        throw DbError(Database::errorText(q.lastError()));
+    return q;
 }
 
 bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
                            QVector<qint64>& keys) const {
     QVariant value;
     if (!m_query.order.isEmpty()) {
-        QSqlQuery& v = statement(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(m_table.column(m_query.order[0].column).name, m_table.name, m_table.key));
-        v.bindValue(0, key);
-        if (!v.exec())
-            throw DbError(Database::errorText(v.lastError()));
+        QSqlQuery& v =
+            run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                    .arg(m_table.column(m_query.order[0].column).name, m_table.name, m_table.key),
+                {key});
         const bool there = nextRow(v);
         if (there)
             value = v.value(0);
@@ -245,14 +250,8 @@ bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
     for (const BuiltQuery& piece :
          keysetPieces(m_table, m_query, m_db.engine(), m_plan, value, key, forward)) {
         QSqlQuery& q =
-            statement(piece.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"));
-        int i = 0;
-        for (const QVariant& p : piece.params)
-            q.bindValue(i++, p);
-        q.bindValue(i++, wanted - keys.size());
-        q.bindValue(i++, skip);
-        if (!q.exec())
-            throw DbError(Database::errorText(q.lastError()));
+            run(piece.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                piece.params + QVariantList{wanted - keys.size(), skip});
         const qsizetype before = keys.size();
         while (nextRow(q))
             keys.append(q.value(0).toLongLong());
@@ -264,15 +263,10 @@ bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
             continue;
         }
         // The piece ends before the row sought: step over all of its rows.
-        QSqlQuery& n = statement(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 "
-                                                "LIMIT ?)")
-                                     .arg(m_table.name, piece.where));
-        i = 0;
-        for (const QVariant& p : piece.params)
-            n.bindValue(i++, p);
-        n.bindValue(i, skip);
-        if (!n.exec())
-            throw DbError(Database::errorText(n.lastError()));
+        QSqlQuery& n = run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 "
+                                          "LIMIT ?) AS piece")
+                               .arg(m_table.name, piece.where),
+                           piece.params + QVariantList{skip});
         if (nextRow(n))
             skip -= n.value(0).toLongLong();
         n.finish();
@@ -287,11 +281,11 @@ QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
         // Of the ways to the chunk, the one that steps over the fewest rows: from the
         // first row, from the last (the order reversed), or from the nearest known
         // row on either side.
-        QSqlQuery* q = &m_keyQuery;
+        const QString* sql = &m_keySql;
         qint64 skip = first;
         bool backwards = false;
-        if (!by.reverse.lastQuery().isEmpty() && m_count - 1 - last < skip) {
-            q = &by.reverse;
+        if (!by.reverse.isEmpty() && m_count - 1 - last < skip) {
+            sql = &by.reverse;
             skip = m_count - 1 - last;
             backwards = true;
         }
@@ -319,13 +313,7 @@ QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
                 continue;
             }
         } else {
-            int i = 0;
-            for (const QVariant& p : m_keyParams)
-                q->bindValue(i++, p);
-            q->bindValue(i++, size);
-            q->bindValue(i++, skip);
-            if (!q->exec())
-                throw DbError(Database::errorText(q->lastError()));
+            QSqlQuery* q = &run(*sql, m_keyParams + QVariantList{size, skip});
             while (q->next())
                 keys.append(q->value(0).toLongLong());
             throwIfFailed(*q);

@@ -93,7 +93,9 @@ private:
     // Up to need keys lying skip rows past the row with key in walking order (see
     // keysetPieces()), appended to keys; false when that row is gone.
     bool walk(qint64 key, bool forward, qint64 skip, qint64 need, QVector<qint64>& keys) const;
-    QSqlQuery& statement(const QString& sql) const;
+    // A statement of the list, prepared once for the connection (Database::cached),
+    // with values bound and run; throws DbError. Read it, then finish() it.
+    QSqlQuery& run(const QString& sql, const QVariantList& params) const;
     // One slice of learning positions (see positionsKnown()); runs again until done.
     void learnPositions();
     void readFailed(const QString& text) const;
@@ -105,18 +107,20 @@ private:
     bool m_open = false;
     qsizetype m_count = 0;
     QueryPlan m_plan;
-    // Other ways to the keys of a far chunk, prepared once per opening.
+    // Other ways to the keys of a far chunk.
     struct KeysByPosition {
-        QSqlQuery reverse;     // the query in the opposite order, LIMIT and OFFSET
+        QString reverse;       // the query in the opposite order, LIMIT and OFFSET
         qint64 denseFrom = -1; // every row in table order with no key missing: the first
         bool keyset = false;   // walks from known rows (keysetPieces()) serve the query
     };
-    mutable QSqlQuery m_keyQuery; // the keys of one chunk, prepared once per opening
+    // The statements are kept by the connection, by their text: a list opened again,
+    // sorted again or walked again prepares nothing (on a server each preparation is
+    // a round trip, and another to let it go).
+    QString m_keySql; // the keys of one chunk, LIMIT and OFFSET
     mutable KeysByPosition m_keysByPosition;
     // Known keys by position: the ends of every chunk read and the steps of the
     // walk that learns positions. A far chunk is read from the nearest of them.
     mutable QMap<qint64, qint64> m_known;
-    mutable QHash<QString, QSqlQuery> m_statements; // the walks' statements, by text
     qint64 m_learnedTo = -1;   // positions learned from the first row up to here
     qint64 m_learnStep = 8192; // rows between two learned positions; adapts to the cost
     QTimer* m_learnTimer = nullptr;
