@@ -5,6 +5,7 @@
 #include "store/DbError.h"
 #include "store/NameIndex.h"
 #include "store/PlannerStatistics.h"
+#include "store/Schema.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -113,6 +114,21 @@ void RecordListModel::open(const RecordQuery& query) {
             reversedKeys(m_table, query, m_db.engine(), plan) + QStringLiteral(" LIMIT ? OFFSET ?");
         m_db.cached(byPosition.reverse);
         byPosition.keyset = hasKeysetPieces(query);
+        if (query.order.isEmpty() && query.conditions.size() == 1 &&
+            query.conditions[0].op == Condition::NotEqual &&
+            schema::indexLeadsWith(m_table.name, query.conditions[0].column) && count > 0) {
+            QSqlQuery& ends =
+                run(QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
+                        .arg(m_table.name, m_table.key),
+                    {});
+            if (nextRow(ends)) {
+                byPosition.rankColumn = m_table.column(query.conditions[0].column).name;
+                byPosition.rankExcluded = query.conditions[0].value;
+                byPosition.firstKey = ends.value(0).toLongLong();
+                byPosition.lastKey = ends.value(1).toLongLong();
+            }
+            ends.finish();
+        }
         if (query.order.isEmpty() && built.where.isEmpty() && count > 0) {
             // Every row in table order, and no key missing between the first and
             // the last: the key of a position is the first key plus the position.
@@ -274,6 +290,78 @@ bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
     return true;
 }
 
+qint64 RecordListModel::rowsBetween(qint64 from, qint64 to) const {
+    const KeysByPosition& by = m_keysByPosition;
+    const QString range = QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(m_table.key);
+    QStringList counts{QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 IS NULL%3)")
+                           .arg(m_table.name, by.rankColumn, range)};
+    QVariantList params{from, to};
+    for (const QVariant& value : by.rankValues) {
+        counts << QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ?%3)")
+                      .arg(m_table.name, by.rankColumn, range);
+        params << value << from << to;
+    }
+    QSqlQuery& q = run(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), params);
+    const qint64 n = nextRow(q) ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return n;
+}
+
+bool RecordListModel::keysByRank(qint64 first, qint64 size, QVector<qint64>& keys) const {
+    KeysByPosition& by = m_keysByPosition;
+    if (!by.rankValuesRead) {
+        // The column's values from its index, one seek each.
+        constexpr int MostValues = 32;
+        QSqlQuery& q = run(QStringLiteral("WITH RECURSIVE v(x) AS (SELECT min(%2) FROM %1 "
+                                          "UNION ALL SELECT (SELECT min(%2) FROM %1 WHERE %2 > "
+                                          "v.x) FROM v WHERE v.x IS NOT NULL) "
+                                          "SELECT x FROM v WHERE x IS NOT NULL LIMIT %3")
+                               .arg(m_table.name, by.rankColumn)
+                               .arg(MostValues + 1),
+                           {});
+        QVariantList values;
+        while (nextRow(q))
+            if (q.value(0).toString() != by.rankExcluded.toString())
+                values << q.value(0);
+        throwIfFailed(q);
+        q.finish();
+        by.rankValuesRead = true;
+        if (values.size() >= MostValues) {
+            by.rankColumn.clear();
+            return false;
+        }
+        by.rankValues = values;
+    }
+    // Bounds around the chunk: the rows with a key below `key` are the positions
+    // before `at`. The table's ends and the known rows nearest the chunk give the
+    // first two; each round counts the rows of the nearer side of a key guessed
+    // between them and keeps the bound on the chunk's side.
+    struct Bound {
+        qint64 key;
+        qint64 at;
+    };
+    Bound low{by.firstKey, 0}, high{by.lastKey + 1, m_count};
+    if (const auto after = m_known.upperBound(first); after != m_known.cend())
+        high = {after.value(), after.key()};
+    if (const auto before = m_known.lowerBound(first); before != m_known.cbegin())
+        low = {std::prev(before).value() + 1, std::prev(before).key() + 1};
+    for (int round = 0; round < 4 && high.at - low.at > 2 * ChunkSize; ++round) {
+        const qint64 guess = low.key + qint64(double(first - low.at) / double(high.at - low.at) *
+                                              double(high.key - low.key));
+        if (guess <= low.key || guess >= high.key)
+            break;
+        const qint64 at = guess - low.key <= high.key - guess
+                              ? low.at + rowsBetween(low.key, guess)
+                              : high.at - rowsBetween(guess, high.key);
+        if (at <= first)
+            low = {guess, at};
+        else
+            high = {guess, at};
+    }
+    // The rows from the low bound on: those with a key above low.key - 1.
+    return walk(low.key - 1, true, first - low.at, size, keys);
+}
+
 QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
     KeysByPosition& by = m_keysByPosition;
     const qint64 last = first + size - 1;
@@ -307,6 +395,9 @@ QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
         }
         QVector<qint64> keys;
         keys.reserve(size);
+        if (!by.rankColumn.isEmpty() && skip > 2 * ChunkSize && keysByRank(first, size, keys))
+            return keys;
+        keys.clear();
         if (mark != known.cend()) {
             if (!walk(mark.value(), !backwards, skip, size, keys)) {
                 m_known.remove(mark.key()); // that row is gone; try another way

@@ -117,6 +117,19 @@ QSet<QString> presentIndexes(const Database& db) {
 
 } // namespace
 
+bool indexLeadsWith(const QString& table, const QString& column) {
+    const QString start = QStringLiteral(" ON %1 (%2").arg(table, column);
+    for (const auto& index : indexStatements(Engine::SQLite)) {
+        const qsizetype at = index.second.indexOf(start, 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            const QChar next = index.second.at(at + start.size());
+            if (next == QLatin1Char(',') || next == QLatin1Char(')'))
+                return true;
+        }
+    }
+    return false;
+}
+
 void ensureIndexes(const Database& db, const StepDone& stepDone) {
     // Earlier names of indexes now covered by the ones below.
     for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
