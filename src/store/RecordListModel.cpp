@@ -92,10 +92,34 @@ void RecordListModel::open(const RecordQuery& query) {
         throwIfFailed(q);
         q.finish();
     } else {
-        QSqlQuery& q = run(built.count(m_table), built.params);
-        if (nextRow(q))
-            count = q.value(0).toLongLong();
-        q.finish();
+        bool counted = false;
+        if (m_db.engine() == Engine::PostgreSQL && !query.anyOrder &&
+            !(query.order.isEmpty() && built.where.isEmpty())) {
+            // On a server every statement is a round trip: the first chunk's keys come
+            // first (the first screen needs them anyway), and a list that fits in
+            // them needs no count. The same statement reads the later chunks. (Every
+            // row in table order needs no keys: see denseFrom.)
+            QSqlQuery& q =
+                run(built.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                    built.params + QVariantList{ChunkSize + 1, 0});
+            QVector<qint64> keys;
+            while (q.next())
+                keys.append(q.value(0).toLongLong());
+            throwIfFailed(q);
+            q.finish();
+            counted = keys.size() <= ChunkSize;
+            if (counted)
+                count = keys.size();
+            else
+                keys.removeLast();
+            firstChunks.insert(0, keys);
+        }
+        if (!counted) {
+            QSqlQuery& q = run(built.count(m_table), built.params);
+            if (nextRow(q))
+                count = q.value(0).toLongLong();
+            q.finish();
+        }
     }
 
     // Few matching rows in table order: let the condition pick its index and sort
