@@ -93,7 +93,7 @@ void RecordListModel::open(const RecordQuery& query) {
         q.finish();
     } else {
         bool counted = false;
-        if (m_db.engine() == Engine::PostgreSQL && !query.anyOrder &&
+        if (m_db.engine() == Engine::PostgreSQL && !query.anyOrder && indexKeys.isEmpty() &&
             !(query.order.isEmpty() && built.where.isEmpty())) {
             // On a server every statement is a round trip: the first chunk's keys come
             // first (the first screen needs them anyway), and a list that fits in
@@ -139,7 +139,7 @@ void RecordListModel::open(const RecordQuery& query) {
         m_db.cached(byPosition.reverse);
         byPosition.keyset = hasKeysetPieces(query);
         if (query.order.isEmpty() && query.conditions.size() == 1 &&
-            query.conditions[0].op == Condition::NotEqual &&
+            query.conditions[0].op == Condition::NotEqual && !query.conditions[0].value.isNull() &&
             schema::indexLeadsWith(m_table.name, query.conditions[0].column) && count > 0) {
             QSqlQuery& ends =
                 run(QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
