@@ -262,6 +262,11 @@ void Database::openServer() {
     try {
         // Notices ("… does not exist, skipping") are not for the operator.
         exec(QStringLiteral("SET client_min_messages = warning"));
+        // Statements are prepared once and run many times with other values (the
+        // lists' LIMIT and OFFSET, a department, a name part); a plan made for no
+        // values in particular can walk a whole table where these values need a
+        // few index entries, so each run is planned for its values.
+        exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
     } catch (...) {
         db.close();
         throw;

@@ -46,7 +46,7 @@ QString orderTerm(Engine engine, const QString& column, bool descending) {
     return column + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
 }
 
-QString indexColumns(Engine engine, const QString& columns) {
+QString indexColumns(Engine engine, const QString& columns, const QString& key) {
     if (!server(engine))
         return columns;
     // Each column or expression, at the commas outside parentheses.
@@ -61,7 +61,20 @@ QString indexColumns(Engine engine, const QString& columns) {
             result += QStringLiteral(" NULLS FIRST");
         result += c;
     }
-    return result + QStringLiteral(" NULLS FIRST");
+    return result + QStringLiteral(" NULLS FIRST, ") + key;
+}
+
+QString outdatedIndexesQuery(Engine engine, const QString& key) {
+    if (!server(engine))
+        return {};
+    // PostgreSQL writes the definition back as "… (a NULLS FIRST, key)".
+    return QStringLiteral("SELECT i.indexname FROM pg_indexes AS i, pg_index AS x "
+                          "WHERE i.schemaname = current_schema() AND i.tablename = lower(?) "
+                          "AND x.indexrelid = (quote_ident(i.schemaname) || '.' || "
+                          "quote_ident(i.indexname))::regclass "
+                          "AND NOT x.indisprimary AND NOT x.indisunique "
+                          "AND i.indexdef NOT LIKE '%, %1)'")
+        .arg(key);
 }
 
 QString noRow(Engine engine) {

@@ -30,8 +30,14 @@ QString lastCharacters(Engine engine, const QString& column, int n);
 // in SQLite (PostgreSQL's default is the other way round).
 QString orderTerm(Engine engine, const QString& column, bool descending);
 // The columns of an index "(a, b)" ordered as orderTerm() orders, so the index
-// serves those sorts.
-QString indexColumns(Engine engine, const QString& columns);
+// serves those sorts. On PostgreSQL the table's key follows them, as it follows
+// the columns of every SQLite index: a list ordered by a column and then by key
+// (or selected by a column, in key order) reads its keys from the index alone.
+QString indexColumns(Engine engine, const QString& columns, const QString& key);
+// A statement listing the indexes of the table named by the bound value whose
+// columns lack the key that indexColumns() appends (made by an earlier version),
+// or an empty text when the engine has none.
+QString outdatedIndexesQuery(Engine engine, const QString& key);
 // A condition no row meets.
 QString noRow(Engine engine);
 

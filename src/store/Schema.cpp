@@ -64,10 +64,19 @@ QList<QPair<QString, QString>> indexStatements(Engine engine) {
         "ix_employee_paytype ON employee (employee_paytype)",
         "ix_employee_school ON employee (employee_school)",
     };
+    // SQLite's unique index of the employee number holds the row key and so serves
+    // the sort by number; the server's holds the number alone.
+    static const char* const serverIndexes[] = {
+        "ix_employee_id_order ON employee (employee_id)",
+    };
     const QString monthDay =
         dialect::lastCharacters(engine, QStringLiteral("employee_birthday"), 5);
     QList<QPair<QString, QString>> result;
-    for (const char* index : employeeIndexes) {
+    QList<const char*> indexes(std::begin(employeeIndexes), std::end(employeeIndexes));
+    if (engine == Engine::PostgreSQL)
+        for (const char* index : serverIndexes)
+            indexes.append(index);
+    for (const char* index : indexes) {
         // "name ON table (columns)": the columns ordered as the lists sort.
         const QString sql = QString::fromLatin1(index);
         const qsizetype open = sql.indexOf(QLatin1Char('('));
@@ -75,7 +84,8 @@ QList<QPair<QString, QString>> indexStatements(Engine engine) {
         columns.replace(QLatin1String("%MONTHDAY%"), monthDay);
         result.append({sql.section(QLatin1Char(' '), 0, 0),
                        QStringLiteral("CREATE INDEX IF NOT EXISTS %1(%2)")
-                           .arg(sql.left(open), dialect::indexColumns(engine, columns))});
+                           .arg(sql.left(open),
+                                dialect::indexColumns(engine, columns, tables::employee().key))});
     }
     for (const Table* t : tables::employeeRecordTables()) {
         const QString name = QStringLiteral("ix_%1_emp").arg(t->name.toLower());
@@ -85,15 +95,41 @@ QList<QPair<QString, QString>> indexStatements(Engine engine) {
     return result;
 }
 
+// The employee indexes an earlier version made without the key after their columns.
+QSet<QString> outdatedIndexes(const Database& db) {
+    QSet<QString> outdated;
+    const QString sql = dialect::outdatedIndexesQuery(db.engine(), tables::employee().key);
+    if (sql.isEmpty())
+        return outdated;
+    QSqlQuery q = db.exec(sql, {tables::employee().name});
+    while (nextRow(q))
+        outdated.insert(q.value(0).toString().toLower());
+    return outdated;
+}
+
+// The indexes present as they are made today (an outdated one counts as missing).
 QSet<QString> presentIndexes(const Database& db) {
     QSet<QString> present;
     QSqlQuery q = db.exec(dialect::indexNamesQuery(db.engine()));
     while (nextRow(q))
         present.insert(q.value(0).toString().toLower());
-    return present;
+    return present - outdatedIndexes(db);
 }
 
 } // namespace
+
+bool indexLeadsWith(const QString& table, const QString& column) {
+    const QString start = QStringLiteral(" ON %1 (%2").arg(table, column);
+    for (const auto& index : indexStatements(Engine::SQLite)) {
+        const qsizetype at = index.second.indexOf(start, 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            const QChar next = index.second.at(at + start.size());
+            if (next == QLatin1Char(',') || next == QLatin1Char(')'))
+                return true;
+        }
+    }
+    return false;
+}
 
 void ensureIndexes(const Database& db, const StepDone& stepDone) {
     // Earlier names of indexes now covered by the ones below; dropped only when
@@ -105,6 +141,7 @@ void ensureIndexes(const Database& db, const StepDone& stepDone) {
     for (const auto& [name, sql] : indexStatements(db.engine())) {
         if (present.contains(name.toLower()))
             continue;
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + name); // an outdated one
         db.exec(sql);
         if (stepDone)
             stepDone();
