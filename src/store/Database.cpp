@@ -6,6 +6,7 @@
 #include "store/ChangeLog.h"
 #include "store/Dialect.h"
 #include "store/PlannerStatistics.h"
+#include "store/Presence.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -166,6 +167,7 @@ void Database::upgradeOnOpening() {
         transaction([&] {
             schema::upgrade(*this, stepDone);
             changelog::upgrade(*this);
+            presence::upgrade(*this);
         });
     } catch (const UpgradeStopped&) {
         throw DbError(stoppedText);
@@ -420,6 +422,12 @@ int Database::knownCode(int sqliteCode, const QString& text) {
 }
 
 QString Database::explained(int sqliteCode, const QString& text) {
+    // Another program put a new file in the database's place (a restore): this
+    // connection still has the old one open, which can no longer be written.
+    if (sqliteCode == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("数据库文件已被替换（可能有人还原了备份），本程序打开的仍是原来的"
+                              "文件，修改没有保存。请关闭程序后重新启动。\n（") +
+               text + QStringLiteral("）");
     QString why;
     switch (knownCode(sqliteCode, text)) {
     case SQLITE_READONLY:
@@ -538,8 +546,12 @@ bool Database::tryTransaction(const std::function<bool()>& work) {
     if (!db.transaction())
         fail(db.lastError());
     m_transactionDepth = 1;
+    // Waits while another copy's whole-database work holds the database.
+    std::optional<presence::WriteGate> gate;
     bool whole = false;
     try {
+        if (!m_readOnly && !m_heldWhole)
+            gate.emplace(*this);
         whole = work();
     } catch (...) {
         m_transactionDepth = 0;
