@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedProgress.h"
 #include "common/Clock.h"
+#include "history/UFamily.h"
 #include "maintenance/UDataBak.h"
 #include "store/ChangeWatch.h"
 #include "store/DatabaseFile.h"
@@ -13,6 +14,7 @@
 #include "store/EmployeeFieldWrite.h"
 #include "store/EmployeeListModel.h"
 #include "store/EmployeeRemoval.h"
+#include "store/HistoryStore.h"
 #include "store/Presence.h"
 #include "users/UUserSet.h"
 
@@ -306,6 +308,40 @@ private slots:
         QCOMPARE(list->text(currentRow(*f.w), "employee_memo"), QString("别处改的"));
         QVERIFY(count->text().contains("4"));
         QVERIFY(!count->text().contains("5"));
+    }
+
+    // An open history window follows the other copy too: a record added there
+    // appears, one deleted there disappears, the current record stays current.
+    void historyWindowFollowsOtherCopy() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        auto other = t.openAgain();
+        const auto add = [](store::Database& db, const QString& name) {
+            return store::HistoryStore(db, store::tables::family())
+                .insert({{"Family_EmployeeID", "000001"}, {"Family_Name", name}});
+        };
+        const qint64 first = add(t.db(), "甲");
+        add(t.db(), "乙");
+        add(t.db(), "丙");
+        TForm_Family window(t.db(), {"000001", "张三", "生产部", "一车间"});
+        window.show();
+        store::RecordListModel* list = window.list;
+        QCOMPARE(list->rowCount(), 3);
+        window.grid->setCurrentIndex(list->index(1, 0));
+        const int name = list->columnIndex("Family_Name");
+        QCOMPARE(list->text(1, name), QString("乙")); // shown, as a painted grid has read it
+
+        add(*other, "丁");
+        store::HistoryStore(*other, store::tables::family()).remove(first);
+        if (!TestDatabase::onServer()) {
+            QEvent activate(QEvent::WindowActivate);
+            QApplication::sendEvent(&window, &activate);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(list->text(0, name), QString("乙"), 10000);
+        QCOMPARE(list->rowCount(), 3);
+        QCOMPARE(list->text(2, name), QString("丁"));
+        QCOMPARE(window.grid->currentIndex().row(), 0);
+        QCOMPARE(prompts.log, QStringList());
     }
 
     // A database file replaced under a copy (a restore by another program despite

@@ -320,8 +320,11 @@ WriteGate::WriteGate(const Database& db) {
     for (;;) {
         if (onServer(db)) {
             // Taken for the transaction: the server lets go of it at its end.
-            if (db.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock_shared(?)"), {HoldKey})
-                    .toBool())
+            // The key is the program's constant: sent as plain text, the statement is one
+            // round trip, where a prepared one would take three.
+            static const QString take =
+                QStringLiteral("SELECT pg_try_advisory_xact_lock_shared(%1)").arg(HoldKey);
+            if (db.scalar(take).toBool())
                 return;
         } else {
             if (m_fd < 0) {
