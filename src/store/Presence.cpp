@@ -200,7 +200,16 @@ Registration::~Registration() {
 }
 
 void Registration::renew() {
+    const auto [process, token] = identity();
     try {
+        // The same database and connection as before (a restore that changed
+        // nothing): the entry stands, and the file is not written.
+        if (m_id > 0 && m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE copy_id = ? AND "
+                                                   "copy_process = ? AND copy_token = ?")
+                                        .arg(tables::runningCopy().name),
+                                    {m_id, process, token})
+                                .toInt() == 1)
+            return;
         if (m_id > 0)
             m_db.exec(
                 QStringLiteral("DELETE FROM %1 WHERE copy_id = ?").arg(tables::runningCopy().name),
@@ -212,39 +221,38 @@ void Registration::renew() {
     enter();
 }
 
-void Registration::enter() {
-    QVariant process;
-    QString token;
+std::pair<QVariant, QString> Registration::identity() {
     if (onServer(m_db)) {
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT a.pid, %1 FROM pg_stat_activity a "
                                                "WHERE a.pid = pg_backend_pid()")
                                     .arg(BackendStart));
         if (!nextRow(q))
             throw DbError(QStringLiteral("数据库服务器没有列出本程序的连接，无法登记。"));
-        process = q.value(0);
-        token = q.value(1).toString();
-    } else {
-        if (m_lockFd < 0) {
-            // The lock lives as long as this process: the system lets go of it when
-            // the process ends in any way, which is how the others know it is gone.
-            const QString folder = lockFolder(m_db.path());
-            QDir().mkpath(folder);
-            const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".lock");
-            const int fd =
-                ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-            if (fd < 0 || !lockFile(fd, F_WRLCK)) {
-                if (fd >= 0)
-                    ::close(fd);
-                throw DbError(QStringLiteral("无法在 %1 中登记本程序（%2）。")
-                                  .arg(folder, QString::fromLocal8Bit(strerror(errno))));
-            }
-            m_lockFd = fd;
-            m_lockPath = path;
-        }
-        process = qint64(QCoreApplication::applicationPid());
-        token = QFileInfo(m_lockPath).completeBaseName();
+        return {q.value(0), q.value(1).toString()};
     }
+    if (m_lockFd < 0) {
+        // The lock lives as long as this process: the system lets go of it when
+        // the process ends in any way, which is how the others know it is gone.
+        const QString folder = lockFolder(m_db.path());
+        QDir().mkpath(folder);
+        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".lock");
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 || !lockFile(fd, F_WRLCK)) {
+            if (fd >= 0)
+                ::close(fd);
+            throw DbError(QStringLiteral("无法在 %1 中登记本程序（%2）。")
+                              .arg(folder, QString::fromLocal8Bit(strerror(errno))));
+        }
+        m_lockFd = fd;
+        m_lockPath = path;
+    }
+    return {qint64(QCoreApplication::applicationPid()), QFileInfo(m_lockPath).completeBaseName()};
+}
+
+void Registration::enter() {
+    const auto [process, token] = identity();
     const Table& t = tables::runningCopy();
     m_db.transaction([&] {
         // The entries of copies that died go first, with their lock files.

@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <memory>
+#include <utility>
 
 namespace store {
 
@@ -55,6 +57,8 @@ public:
     void renew();
 
 private:
+    // What proves this copy alive: its process and token (see table RunningCopy).
+    std::pair<QVariant, QString> identity();
     void enter();
     Database& m_db;
     QString m_user;
