@@ -536,7 +536,12 @@ private slots:
             f.prompts.confirmAnswers << true;
             f.runDataBak("N16", "Button1");
         }
-        QCOMPARE(entries(data), kept);
+        // Beside them, the folder of the running copies' locks (store/Presence.h).
+        QStringList after = entries(data);
+        QStringList before = kept;
+        after.removeOne("adjt.mdb-running");
+        before.removeOne("adjt.mdb-running");
+        QCOMPARE(after, before);
         QCOMPARE(bytesOf(outside), QByteArray("keep"));
         ::close(running);
     }

@@ -9,10 +9,12 @@
 #include "history/HistoryGrid.h"
 #include "history/USelectEmployee.h"
 #include "output/GridExport.h"
+#include "store/ChangeWatch.h"
 #include "store/DbError.h"
 #include "store/RecordConflict.h"
 #include "store/RecordListModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -116,9 +118,23 @@ HistoryWindow::HistoryWindow(store::Database& db, const history::Kind& kind,
         connect(resetButton, &QPushButton::clicked, this, &HistoryWindow::ResetClick);
     connect(showAllButton, &QPushButton::clicked, this, &HistoryWindow::ShowAllClick);
     connect(outputButton, &QPushButton::clicked, this, &HistoryWindow::OutputClick);
+    connect(new store::ChangeWatch(db, this), &store::ChangeWatch::changed, this,
+            &HistoryWindow::refreshChanged);
 }
 
 HistoryWindow::~HistoryWindow() = default;
+
+void HistoryWindow::refreshChanged() {
+    // An editor open in a cell has the focus inside the grid.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!list->isOpen() || (focus && focus != grid && grid->isAncestorOf(focus)))
+        return;
+    try {
+        history::selectRow(grid, store::reopenKeepingRow(*list, history::currentRow(grid)));
+    } catch (const store::DbError&) {
+        // The list reported its failure; the next change tries again.
+    }
+}
 
 void HistoryWindow::addRow(const QString& label, const QList<QWidget*>& controls) {
     if (!label.isEmpty())

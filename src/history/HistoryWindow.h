@@ -138,6 +138,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Another copy changed the database: the grid reads its rows again, keeping the
+    // current record and the order (not while a cell is being edited).
+    void refreshChanged();
     QString textOf(const QWidget* input) const;
     void setTextOf(QWidget* input, const QString& text);
     // Empties an input; a drop-down list loses its entries too when entriesToo.

@@ -6,6 +6,7 @@
 #include "store/ChangeLog.h"
 #include "store/Dialect.h"
 #include "store/PlannerStatistics.h"
+#include "store/Presence.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -180,6 +181,7 @@ void Database::upgradeOnOpening() {
         transaction([&] {
             schema::upgrade(*this, stepDone);
             changelog::upgrade(*this);
+            presence::upgrade(*this);
         });
     } catch (const UpgradeStopped&) {
         throw DbError(stoppedText);
@@ -443,6 +445,12 @@ int Database::knownCode(int sqliteCode, const QString& text) {
 }
 
 QString Database::explained(int sqliteCode, const QString& text) {
+    // Another program put a new file in the database's place (a restore): this
+    // connection still has the old one open, which can no longer be written.
+    if (sqliteCode == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("数据库文件已被替换（可能有人还原了备份），本程序打开的仍是原来的"
+                              "文件，修改没有保存。请关闭程序后重新启动。\n（") +
+               text + QStringLiteral("）");
     QString why;
     switch (knownCode(sqliteCode, text)) {
     case SQLITE_READONLY:
@@ -586,7 +594,15 @@ bool Database::runTransaction(const std::function<bool()>& work) {
         return whole;
     }
     QSqlDatabase db = connection();
+    // Waits while another copy's whole-database work holds the database. On a file
+    // before the write lock is taken: waiting with SQLite's write lock held would
+    // keep the holder from writing. On a server the gate is a lock of the
+    // transaction itself, taken once it has begun.
+    const bool gated = !m_readOnly && !m_heldWhole;
+    std::optional<presence::WriteGate> gate;
     if (m_engine == Engine::SQLite && !m_readOnly) {
+        if (gated)
+            gate.emplace(*this);
         // The write lock is taken at the start: a transaction that read first and
         // then met another copy's write would fail at once (SQLite cannot wait
         // there without a deadlock), whereas BEGIN IMMEDIATE waits for the busy
@@ -598,6 +614,8 @@ bool Database::runTransaction(const std::function<bool()>& work) {
     m_transactionDepth = 1;
     bool whole = false;
     try {
+        if (gated && !gate)
+            gate.emplace(*this);
         whole = work();
     } catch (...) {
         m_transactionDepth = 0;

@@ -109,6 +109,11 @@ public:
     static bool isLocked(const QSqlError& error);
     // SQLite's own handle; nullptr on a server.
     sqlite3* rawHandle() const;
+
+    // While this copy's whole-database work holds the database (presence::WholeHold),
+    // its own transactions pass the gate that makes the other copies' wait.
+    bool heldWhole() const { return m_heldWhole; }
+    void setHeldWhole(bool held) { m_heldWhole = held; }
     // The text of a server failure as the operator reads it (SQLSTATE and the
     // server's text), the common causes explained in Chinese.
     static QString serverErrorText(const QString& sqlState, const QString& text);
@@ -135,6 +140,7 @@ private:
     bool m_readOnly = false;
     QString m_connectionName;
     int m_transactionDepth = 0;
+    bool m_heldWhole = false;
     // Node-based, so that references handed out by cached() survive later insertions.
     mutable std::unordered_map<QString, QSqlQuery> m_cached;
 };

@@ -281,6 +281,27 @@ const Table& changeLog() {
     return t;
 }
 
+const Table& runningCopy() {
+    static const Table t = [] {
+        Table r;
+        r.name = QStringLiteral("RunningCopy");
+        r.key = QStringLiteral("copy_id");
+        r.columns << Column{r.key, kAutoKey, {}} << text("copy_user", "用户")
+                  << text("copy_computer", "计算机")
+                  << text("copy_since", "连接时间")
+                  // The process that holds the entry: the backend on a server, the
+                  // program's own process on a file.
+                  << declared("copy_process", "INTEGER")
+                  // What proves the copy alive: its lock file's name on a file, its
+                  // backend's start on a server.
+                  << text("copy_token");
+        r.listed = QStringList{QStringLiteral("copy_user"), QStringLiteral("copy_computer"),
+                               QStringLiteral("copy_since")};
+        return r;
+    }();
+    return t;
+}
+
 QList<const Table*> historyKinds() {
     return {&family(), &leave(), &awardAndPenalize(), &cultivate(), &moveTo(), &workStoy()};
 }

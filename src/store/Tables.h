@@ -85,6 +85,10 @@ const Table& newOldSerialNumber(); // the last renumbering's old and new numbers
 const Table& employeeNameGram();
 // The change log: one row per logged change, chained by hash (store/ChangeLog.h).
 const Table& changeLog();
+// The copies of the program working on the database now: who, on which computer,
+// since when, and how a dead copy's entry is told apart (store/Presence.h). Not in
+// all(): its rows describe running programs, not data, and are never copied.
+const Table& runningCopy();
 
 // The six kinds of history record, in menu order (family, leave, awards and
 // penalties, training, moves, previous employers).
