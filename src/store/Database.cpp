@@ -66,7 +66,11 @@ bool nextRow(QSqlQuery& q) {
 }
 
 Database::Database(const QString& path, const QString& connectionName)
-    : m_path(path), m_connectionName(connectionName) {}
+    : m_path(path), m_connectionName(connectionName) {
+    // A connection this copy opens while it holds the whole database (the restore's
+    // own) is part of that work: its writes do not wait for the hold.
+    m_heldWhole = presence::heldByThisCopy();
+}
 
 Database::~Database() {
     m_cached.clear();

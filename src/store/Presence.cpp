@@ -15,6 +15,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -27,6 +28,9 @@ namespace {
 // The advisory lock of whole-database work on a server ("QINGHE" and 1); advisory
 // locks belong to one database, so other databases of the server are not held.
 constexpr qint64 HoldKey = 0x51494E4748450001;
+
+// How many holds this copy has (see heldByThisCopy).
+std::atomic<int> g_holds{0};
 // How long whole-database work waits for writes of other copies under way to end.
 constexpr int HoldWaitMs = 3000;
 // How often a waiting write looks whether the hold was given back.
@@ -312,10 +316,12 @@ WholeHold::WholeHold(Database& db, const Registration* own) : m_db(db) {
         throw Refused(others.isEmpty() ? BusyText : othersText(others));
     }
     db.setHeldWhole(true);
+    ++g_holds;
 }
 
 WholeHold::~WholeHold() {
     m_db.setHeldWhole(false);
+    --g_holds;
     // Closing the connection or the file gives the lock back.
     m_serverHold.reset();
     if (m_fd >= 0)
@@ -364,6 +370,10 @@ WriteGate::WriteGate(const Database& db) {
 WriteGate::~WriteGate() {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+bool heldByThisCopy() {
+    return g_holds.load() > 0;
 }
 
 } // namespace store::presence

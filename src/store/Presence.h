@@ -116,6 +116,10 @@ private:
     int m_fd = -1;
 };
 
+// Whether this copy holds the whole database now (a WholeHold lives): connections it
+// opens meanwhile belong to that work.
+bool heldByThisCopy();
+
 // The folder beside a database file that holds the copies' lock files.
 QString lockFolder(const QString& databaseFile);
 
