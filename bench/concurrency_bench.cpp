@@ -12,6 +12,7 @@
 //       as changed by someone else is counted, anything else is an error. At the
 //       end every employee's count must equal the saves stored for it (no lost
 //       update). Prints the saves, refusals, errors and the save times.
+#include "BenchSupport.h"
 #include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/EmployeeStore.h"
@@ -33,12 +34,6 @@
 #include <vector>
 
 namespace {
-
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -87,11 +82,11 @@ int saveRuns(const QString& target, int saves) {
         for (int checked : {round % 2, 1 - round % 2}) {
             QElapsedTimer t;
             t.start();
-            const double c0 = cpuMs();
+            const double c0 = bench::cpuMs();
             for (int i = 0; i < saves; ++i)
                 save(checked != 0);
             wall[checked].push_back(double(t.nsecsElapsed()) / 1e6 / saves);
-            cpu[checked].push_back((cpuMs() - c0) / saves);
+            cpu[checked].push_back((bench::cpuMs() - c0) / saves);
         }
     }
     std::printf("save of one employee, median of 7 rounds of %d saves (ms per save)\n", saves);

@@ -15,6 +15,7 @@
 // interleaved, five of each, medians printed with the ratio. The first line gives
 // the time the opening took (on a file made before the name index, it builds the
 // index and the planner's statistics) and the file's size before and after.
+#include "BenchSupport.h"
 #include "common/TextRules.h"
 #include "output/ExportGrid.h"
 #include "output/RecordGrid.h"
@@ -46,12 +47,6 @@
 
 namespace {
 
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
 // Medians of five runs, in milliseconds: elapsed time, and the process's CPU
 // time, which stays meaningful when other work shares the machine.
 struct Timing {
@@ -63,9 +58,9 @@ Timing timeIt(const std::function<void()>& work) {
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
-        const double c0 = cpuMs();
+        const double c0 = bench::cpuMs();
         work();
-        cpus.push_back(cpuMs() - c0);
+        cpus.push_back(bench::cpuMs() - c0);
         walls.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(walls.begin(), walls.end());
@@ -125,9 +120,9 @@ void sideBySide(const char* name, const std::function<void()>& work,
             setup();
         QElapsedTimer t;
         t.start();
-        const double c0 = cpuMs();
+        const double c0 = bench::cpuMs();
         work();
-        pc.push_back(cpuMs() - c0);
+        pc.push_back(bench::cpuMs() - c0);
         pw.push_back(double(t.nsecsElapsed()) / 1e6);
         const Timing r = reference();
         rw.push_back(r.wall);
@@ -158,12 +153,12 @@ void compareWithShell(store::Database& db, store::EmployeeListModel& model, cons
         model.open(q);
         QElapsedTimer t;
         t.start();
-        const double c0 = cpuMs();
+        const double c0 = bench::cpuMs();
         while (!model.positionsKnown() && t.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (name)
             std::printf("  (%s: positions learned in %.1f ms, %.1f ms cpu%s)\n", name,
-                        double(t.nsecsElapsed()) / 1e6, cpuMs() - c0,
+                        double(t.nsecsElapsed()) / 1e6, bench::cpuMs() - c0,
                         model.positionsKnown() ? "" : ", NOT complete");
     };
     model.open(store::filters::all());
@@ -351,7 +346,7 @@ struct Side {
             }
         }
     }
-    double cpuMs() const { return ::cpuMs() + processCpuMs(serverPid); }
+    double cpuMs() const { return bench::cpuMs() + processCpuMs(serverPid); }
     // The rows a screen shows (40) from row first, every column, as the grid reads them.
     void screen(int first) const {
         for (int r = first; r < std::min(first + 40, model->rowCount()); ++r)
@@ -503,17 +498,17 @@ int main(int argc, char** argv) {
         const qint64 sizeBefore = QFileInfo(path).size();
         QElapsedTimer opening;
         opening.start();
-        const double openCpu0 = cpuMs();
+        const double openCpu0 = bench::cpuMs();
         // A server database as "host=… dbname=… user=…" (store/ServerCopy.h).
         const store::ConnectionSettings where = store::connectionFromArgument(path);
         auto db = store::Database::open(where);
         if (where.isServer())
             std::printf("%-28s %8.1f ms  %8.1f ms cpu  (server %s)\n", "opening",
-                        double(opening.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
+                        double(opening.nsecsElapsed()) / 1e6, bench::cpuMs() - openCpu0,
                         qPrintable(db->path()));
         else
             std::printf("%-28s %8.1f ms  %8.1f ms cpu  (file %lld -> %lld bytes, %+.1f %%)\n",
-                        "opening", double(opening.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
+                        "opening", double(opening.nsecsElapsed()) / 1e6, bench::cpuMs() - openCpu0,
                         static_cast<long long>(sizeBefore),
                         static_cast<long long>(QFileInfo(path).size()),
                         100.0 * double(QFileInfo(path).size() - sizeBefore) / double(sizeBefore));

@@ -14,6 +14,7 @@
 // In each child the steps are stamped on the system's monotonic clock: entering
 // main(), the main window created (connected, logged in), shown, and the end of
 // the grid's first paint with rows in it.
+#include "BenchSupport.h"
 #include "app/Application.h"
 #include "app/ScreenFill.h"
 #include "app/Umain.h"
@@ -55,26 +56,6 @@ double cpuMs(int who) {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-class QuietPrompts : public Prompts {
-public:
-    void message(const QString& text, QWidget*) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool confirm(const QString&, QWidget*) override { return false; }
-    void error(const QString& text, QWidget*) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void beep() override {}
-    FileChoice openFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-    FileChoice saveFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-};
-
 // The end of the grid's first paint that shows rows: a zero timer started from
 // the paint event runs once the paint is done.
 class GridPainted : public QObject {
@@ -98,7 +79,7 @@ int child(int argc, char** argv, double entered) {
     Application app(argc, argv);
     const double appMade = monotonicMs();
     ProgramFolder::setPath(QString::fromLocal8Bit(qgetenv("STARTUP_BENCH_FOLDER")));
-    QuietPrompts prompts;
+    bench::QuietPrompts prompts(false);
     Prompts::install(&prompts);
     modal::setHook([](QDialog& d) {
         if (auto* first = qobject_cast<TForm_FirstPassword*>(&d)) {
