@@ -14,6 +14,8 @@
 #include "store/Connection.h"
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
+#include "store/Dialect.h"
+#include "store/Tables.h"
 #include "users/UUserLogin.h"
 #include <QAction>
 #include <QComboBox>
@@ -102,6 +104,49 @@ private slots:
             o.server.psql("SELECT count(*) FROM changelog WHERE log_action = '还原'").trimmed(),
             QString("1"));
         QCOMPARE(o.files(), QStringList{"adjt.bak"});
+    }
+
+    // The count of employees the server keeps for its lists is right after a restore:
+    // of a backup that holds it, and of one made before the server kept it (its
+    // employee table comes back without the triggers, beside the count table of the
+    // database restored over); either way it follows later writes again.
+    void restoreKeepsEmployeeCount() {
+        Office o;
+        const QString sql = QString("SELECT coalesce(%1::text, 'none') || ' of ' || "
+                                    "(SELECT count(*) FROM employee)")
+                                .arg(store::dialect::keptCount(store::Engine::PostgreSQL,
+                                                               store::tables::employee()));
+        auto counts = [&] { return o.server.psql(sql).trimmed(); };
+        auto add = [&](const QString& id) {
+            o.server.psql(QString("INSERT INTO employee (employee_id) VALUES ('%1')").arg(id));
+        };
+        add("1");
+        add("2");
+        add("3");
+        QCOMPARE(counts(), QString("3 of 3"));
+        const QString kept = o.file("kept.bak"), earlier = o.file("earlier.bak");
+        QVERIFY(store::backupServerDatabase(o.server.settings(), kept));
+        o.server.psql("DROP TRIGGER qinghe_count_added ON employee; "
+                      "DROP TRIGGER qinghe_count_removed ON employee; "
+                      "DROP TRIGGER qinghe_count_emptied ON employee; DROP TABLE qinghe_row_count");
+        add("4");
+        QVERIFY(store::backupServerDatabase(o.server.settings(), earlier));
+        {
+            const auto opened = store::Database::open(o.server.settings()); // makes it again
+        }
+        QCOMPARE(counts(), QString("4 of 4"));
+        add("5");
+        QCOMPARE(counts(), QString("5 of 5"));
+
+        QVERIFY(store::restoreServerDatabase(kept, o.server.settings()));
+        QCOMPARE(counts(), QString("3 of 3"));
+        add("6");
+        add("7");
+        QCOMPARE(counts(), QString("5 of 5"));
+        QVERIFY(store::restoreServerDatabase(earlier, o.server.settings()));
+        QCOMPARE(counts(), QString("4 of 4"));
+        o.server.psql("DELETE FROM employee WHERE employee_id IN ('1', '2')");
+        QCOMPARE(counts(), QString("2 of 2"));
     }
 
     // Anything but this program's server backup is refused before the server changes.

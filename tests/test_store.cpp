@@ -7,9 +7,12 @@
 #include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/DeptStore.h"
+#include "store/Dialect.h"
 #include "store/EmployeeFilters.h"
 #include "store/EmployeeListModel.h"
+#include "store/EmployeeRemoval.h"
 #include "store/EmployeeStore.h"
+#include "store/Initialisation.h"
 #include "store/PrepSetStore.h"
 #include "store/RecordQuery.h"
 #include "store/RecordRowStream.h"
@@ -339,6 +342,64 @@ private slots:
         QCOMPARE(m.text(0, 32), QString()); // NULL memo reads empty
     }
 
+    // A list of all employees on another connection shows as many rows as the table
+    // holds after each kind of write. On a server that number is the count the server
+    // keeps (one trigger run per statement), which must equal the rows counted: rows
+    // added one at a time and many in one statement, removed, an add rolled back, the
+    // initialisation, and the table emptied at once.
+    void employeeCountFollowsEveryWrite() {
+        TestDatabase t;
+        Database& db = t.db();
+        const QString kept = store::dialect::keptCount(db.engine(), store::tables::employee());
+        QCOMPARE(kept.isEmpty(), !TestDatabase::onServer());
+        auto reader = t.openAgain();
+        store::EmployeeListModel list(*reader);
+        list.open(store::filters::all());
+        const std::pair<const char*, std::function<void()>> writes[] = {
+            {"five added", [&] { addEmployees(db, 5); }},
+            {"five more in one statement",
+             [&] {
+                 db.exec("INSERT INTO employee (employee_id, employee_name) "
+                         "SELECT employee_id || 'b', employee_name FROM employee");
+             }},
+            {"one removed", [&] { store::deleteEmployeeWithRecords(db, "000001"); }},
+            {"an add rolled back",
+             [&] {
+                 try {
+                     db.transaction([&] {
+                         db.exec("INSERT INTO employee (employee_id) VALUES ('x')");
+                         throw DbError("undone");
+                     });
+                 } catch (const DbError&) {
+                 }
+             }},
+            {"five removed in one statement",
+             [&] { db.exec("DELETE FROM employee WHERE employee_id LIKE '%b'"); }},
+            {"initialised", [&] { store::initialiseDatabase(db); }},
+            {"three added again", [&] { addEmployees(db, 3); }},
+            {"emptied at once",
+             [&] {
+                 db.exec(TestDatabase::onServer() ? "TRUNCATE employee" : "DELETE FROM employee");
+             }},
+            {"two added after that", [&] { addEmployees(db, 2); }},
+        };
+        const qint64 expected[] = {5, 10, 9, 9, 4, 0, 3, 0, 2};
+        int step = 0;
+        for (const auto& [name, write] : writes) {
+            write();
+            const qint64 rows = db.scalar("SELECT count(*) FROM employee").toLongLong();
+            QVERIFY2(rows == expected[step++], name);
+            if (!kept.isEmpty())
+                QVERIFY2(db.scalar("SELECT " + kept).toLongLong() == rows, name);
+            for (const QList<store::SortKey>& order :
+                 {QList<store::SortKey>{}, QList<store::SortKey>{{"employee_name", true}}}) {
+                list.sort(order);
+                QVERIFY2(list.rowCount() == rows, name);
+                QVERIFY2(rows == 0 || !list.text(int(rows) - 1, "employee_id").isEmpty(), name);
+            }
+        }
+    }
+
     // The list reads keys in chunks and cells in pages: rows on either side of a
     // chunk boundary, under filters, sorts and a condition no index serves, must
     // be exactly the rows a plain statement gives.
@@ -664,6 +725,12 @@ private slots:
         store::CopiedRows copied;
         QVERIFY(store::copyToServer(*source, where, &copied)); // the stopped one left nothing
         auto target = Database::open(where);
+        // The server keeps the count of the copied employees (the list of all reads it).
+        QCOMPARE(target
+                     ->scalar("SELECT " + store::dialect::keptCount(store::Engine::PostgreSQL,
+                                                                    store::tables::employee()))
+                     .toLongLong(),
+                 4);
         auto rowsOf = [](Database& db, const store::Table& t) {
             QStringList columns{t.key};
             for (const store::Column& c : t.columns)

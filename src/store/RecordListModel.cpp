@@ -3,6 +3,7 @@
 #include "common/Prompts.h"
 #include "store/Database.h"
 #include "store/DbError.h"
+#include "store/Dialect.h"
 #include "store/NameIndex.h"
 #include "store/PlannerStatistics.h"
 #include "store/Schema.h"
@@ -115,7 +116,11 @@ void RecordListModel::open(const RecordQuery& query) {
             firstChunks.insert(0, keys);
         }
         if (!counted) {
-            QSqlQuery& q = run(built.count(m_table), built.params);
+            // Every row of a table whose count the server keeps: that one number,
+            // rather than a walk over every entry of an index.
+            const QString kept =
+                built.where.isEmpty() ? dialect::rowCountQuery(m_db.engine(), m_table) : QString();
+            QSqlQuery& q = kept.isEmpty() ? run(built.count(m_table), built.params) : run(kept, {});
             if (nextRow(q))
                 count = q.value(0).toLongLong();
             q.finish();

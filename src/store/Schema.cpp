@@ -116,6 +116,23 @@ QSet<QString> presentIndexes(const Database& db) {
     return present - outdatedIndexes(db);
 }
 
+// Makes the server keep the row counts of the tables described so, where it does
+// not (a database made before, or a table made again by a restore of an earlier
+// backup). A database that keeps them is left as it is: two small reads.
+void ensureKeptCounts(const Database& db) {
+    for (const Table* t : tables::all()) {
+        const QString kept = dialect::countKeptQuery(db.engine(), *t);
+        if (kept.isEmpty())
+            continue;
+        if (db.scalar(kept).toBool() &&
+            !db.scalar(QStringLiteral("SELECT %1 IS NULL").arg(dialect::keptCount(db.engine(), *t)))
+                 .toBool())
+            continue;
+        for (const QString& sql : dialect::keepCount(db.engine(), *t))
+            db.exec(sql);
+    }
+}
+
 } // namespace
 
 bool indexLeadsWith(const QString& table, const QString& column) {
@@ -147,6 +164,7 @@ void ensureIndexes(const Database& db, const StepDone& stepDone) {
             stepDone();
     }
     nameindex::ensure(db, stepDone);
+    ensureKeptCounts(db);
 }
 
 int pendingSteps(const Database& db) {

@@ -22,7 +22,8 @@ QStringList createStatements(Engine engine = Engine::SQLite);
 // part of the name index filled); it throws to stop the upgrade.
 using StepDone = std::function<void()>;
 
-// Adds the indexes that make the lists fast; harmless on a database that has them.
+// Adds the indexes that make the lists fast, and on a server the row counts it keeps
+// (store/Dialect.h keepCount()); harmless on a database that has them.
 void ensureIndexes(const Database& db, const StepDone& stepDone = {});
 
 // True when one of the indexes ensureIndexes() makes on the table begins with the

@@ -169,6 +169,7 @@ const Table& employee() {
                   << text("employee_phototype");
         e.version = QStringLiteral("employee_version");
         e.columns << Column{e.version, kVersionDecl, {}};
+        e.countKept = true;
         return e;
     }();
     return t;

@@ -39,6 +39,10 @@ struct Table {
     bool addedLater = false;
     // A key of several columns; the table is then stored in its order, without rowid.
     QStringList primaryKey;
+    // True for a table whose number of rows a server keeps as rows come and go
+    // (dialect::keepCount()), so that a list of all its rows reads one number
+    // instead of counting a million index entries. SQLite counts from its pages.
+    bool countKept = false;
 
     // Position in columns of a column (any letter case), or -1.
     int indexOf(const QString& column) const;
