@@ -126,9 +126,14 @@ private slots:
         QCOMPARE(counts(), QString("3 of 3"));
         const QString kept = o.file("kept.bak"), earlier = o.file("earlier.bak");
         QVERIFY(store::backupServerDatabase(o.server.settings(), kept));
-        o.server.psql("DROP TRIGGER qinghe_count_added ON employee; "
+        // As an earlier version left the database: none of the count's objects.
+        o.server.psql("DROP TABLE qinghe_row_count; "
+                      "DROP TRIGGER qinghe_count_added ON employee; "
                       "DROP TRIGGER qinghe_count_removed ON employee; "
-                      "DROP TRIGGER qinghe_count_emptied ON employee; DROP TABLE qinghe_row_count");
+                      "DROP TRIGGER qinghe_count_emptied ON employee; "
+                      "DROP FUNCTION qinghe_count_added, qinghe_count_removed, "
+                      "qinghe_count_emptied, qinghe_count_change, qinghe_count_commit, "
+                      "qinghe_count_fold");
         add("4");
         QVERIFY(store::backupServerDatabase(o.server.settings(), earlier));
         {

@@ -31,6 +31,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 Q_DECLARE_METATYPE(store::RecordQuery)
 
@@ -355,6 +356,7 @@ private slots:
         auto reader = t.openAgain();
         store::EmployeeListModel list(*reader);
         list.open(store::filters::all());
+        int ownCount = -1;
         const std::pair<const char*, std::function<void()>> writes[] = {
             {"five added", [&] { addEmployees(db, 5); }},
             {"five more in one statement",
@@ -373,6 +375,20 @@ private slots:
                  } catch (const DbError&) {
                  }
              }},
+            {"in one transaction two added, one removed, an add undone to a savepoint",
+             [&] {
+                 db.transaction([&] {
+                     db.exec("INSERT INTO employee (employee_id) VALUES ('y1'), ('y2')");
+                     db.exec("DELETE FROM employee WHERE employee_id = 'y1'");
+                     db.exec("SAVEPOINT part");
+                     db.exec("INSERT INTO employee (employee_id) VALUES ('y3')");
+                     db.exec("ROLLBACK TO SAVEPOINT part");
+                     // The transaction's own list counts what it has changed so far.
+                     store::EmployeeListModel own(db);
+                     own.open(store::filters::all());
+                     ownCount = own.rowCount();
+                 });
+             }},
             {"five removed in one statement",
              [&] { db.exec("DELETE FROM employee WHERE employee_id LIKE '%b'"); }},
             {"initialised", [&] { store::initialiseDatabase(db); }},
@@ -383,12 +399,14 @@ private slots:
              }},
             {"two added after that", [&] { addEmployees(db, 2); }},
         };
-        const qint64 expected[] = {5, 10, 9, 9, 4, 0, 3, 0, 2};
+        const qint64 expected[] = {5, 10, 9, 9, 10, 5, 0, 3, 0, 2};
         int step = 0;
         for (const auto& [name, write] : writes) {
             write();
             const qint64 rows = db.scalar("SELECT count(*) FROM employee").toLongLong();
             QVERIFY2(rows == expected[step++], name);
+            if (ownCount >= 0)
+                QCOMPARE(std::exchange(ownCount, -1), int(rows));
             if (!kept.isEmpty())
                 QVERIFY2(db.scalar("SELECT " + kept).toLongLong() == rows, name);
             for (const QList<store::SortKey>& order :
