@@ -84,19 +84,21 @@ QString allColumnNamesQuery(Engine engine);
 
 // --- counts kept by the server ----------------------------------------------------
 // The statements that make a server keep the number of rows of a table described
-// with countKept (store/Tables.h): a table of counts, one row per counted table;
-// triggers that run once per statement adding or removing its rows (counted from
-// the statement's transition table) or emptying it; and the count set from the
-// rows now. Run in one transaction: creating the triggers makes every other write
-// to the table wait until it ends, so the count set stays exact. Empty for SQLite,
-// and for a table not so described.
+// with countKept (store/Tables.h): a table of counts whose rows add up to it;
+// statement triggers on insert and delete that count the statement's transition
+// table into a number the transaction holds, written as one row when it commits
+// (a deferred trigger); a trigger on truncate that sets the count to 0; and the
+// count set from the rows now. Run in one transaction: creating the triggers makes
+// every other write to the table wait until it ends, so the count set stays exact.
+// Empty for SQLite, and for a table not so described.
 QStringList keepCount(Engine engine, const Table& table);
 // A statement with one row: true when the server has the table of counts and the
 // table's triggers (keepCount() made them). Empty where keepCount() is.
 QString countKeptQuery(Engine engine, const Table& table);
-// A subquery giving the table's kept count, NULL when none belongs to the table as
-// it is now (a restore of a backup made before the counts makes the table again
-// without them). Needs the table of counts. Empty where keepCount() is.
+// A subquery giving the table's kept count, the calling transaction's own changes
+// included; NULL when none belongs to the table as it is now (a restore of a backup
+// made before the counts makes the table again without them). Needs the table of
+// counts. Empty where keepCount() is.
 QString keptCount(Engine engine, const Table& table);
 // A statement giving the number of rows of the whole table: the kept count where
 // one belongs to the table, else the rows counted. Empty where keepCount() is.
