@@ -15,6 +15,7 @@
 #include "store/Tables.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -394,15 +395,23 @@ private slots:
     // With statistics, a query on sex and department walks the department index
     // (a few rows) instead of the sex index (half the employees). A file without
     // statistics gets them when it is opened; a session's close keeps them current.
+    // When the department index leads and nothing else needs the rows it selects
+    // (other conditions "column = value" on a column with an index of its own, name
+    // parts the name index answers alone), those are looked up in their own index
+    // by value and key ("probes") rather than by reading each row.
     void plannerPicksTheSelectiveIndex_data() {
         QTest::addColumn<store::RecordQuery>("query");
         QTest::addColumn<QString>("index");
+        QTest::addColumn<QStringList>("probes");
         QTest::addColumn<QString>("plain");
         using Q = store::RecordQuery;
+        const auto dept7 = [] {
+            return Q().where("employee_firstdept", Condition::Equal, "部门7");
+        };
         QTest::newRow("sex, department")
             << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
-            << "ix_employee_dept"
+            << "ix_employee_dept" << QStringList()
             << "employee_sex = '男' AND employee_firstdept = '部门7'";
         // A name part that many names hold (some 1,300 of 4,000) beside a department
         // of 100: the department index leads, the name's matches are looked up.
@@ -410,15 +419,43 @@ private slots:
             << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
                    .where("employee_name", Condition::LikeContains, "7")
-            << "ix_employee_dept"
+            << "ix_employee_dept" << QStringList{"ix_employee_sex (employee_sex=? AND rowid=?)"}
             << "employee_sex = '男' AND employee_firstdept = '部门7' AND employee_name "
                "LIKE '%7%'";
+        // The type selects a third of the department's rows: a wrong look-up shows.
+        QTest::newRow("department, type, sex, common name part")
+            << dept7()
+                   .where("employee_type", Condition::Equal, "类型7")
+                   .where("employee_sex", Condition::Equal, "男")
+                   .where("employee_name", Condition::Contains, "7")
+            << "ix_employee_dept"
+            << QStringList{"ix_employee_type (employee_type=? AND rowid=?)",
+                           "ix_employee_sex (employee_sex=? AND rowid=?)"}
+            << "employee_firstdept = '部门7' AND employee_type = '类型7' AND employee_sex = '男' "
+               "AND instr(employee_name, '7') > 0";
+        // The rows are read anyway for a range, or for a part of three characters
+        // (the name itself is checked): no look-ups then.
+        QTest::newRow("department, sex, range, common name part")
+            << dept7()
+                   .where("employee_sex", Condition::Equal, "男")
+                   .where("employee_id", Condition::Less, "002000")
+                   .where("employee_name", Condition::LikeContains, "7")
+            << "ix_employee_dept" << QStringList()
+            << "employee_firstdept = '部门7' AND employee_sex = '男' AND employee_id < "
+               "'002000' AND employee_name LIKE '%7%'";
+        QTest::newRow("department, sex, common three-character part")
+            << dept7()
+                   .where("employee_sex", Condition::Equal, "男")
+                   .where("employee_name", Condition::LikeContains, "员工1")
+            << "ix_employee_dept" << QStringList()
+            << "employee_firstdept = '部门7' AND employee_sex = '男' AND employee_name LIKE "
+               "'%员工1%'";
         // A rare one (one name): the name index leads.
         QTest::newRow("sex, department, rare name part")
             << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
                    .where("employee_name", Condition::LikeContains, "罕见")
-            << "INTEGER PRIMARY KEY"
+            << "INTEGER PRIMARY KEY" << QStringList()
             << "employee_sex = '男' AND employee_firstdept = '部门7' AND employee_name "
                "LIKE '%罕见%'";
     }
@@ -426,6 +463,7 @@ private slots:
         SQLITE_ONLY("SQLite's query plans and its statistics table; the server keeps its own");
         QFETCH(store::RecordQuery, query);
         QFETCH(QString, index);
+        QFETCH(QStringList, probes);
         QFETCH(QString, plain);
         TestDatabase t;
         t.db().transaction([&] {
@@ -448,10 +486,18 @@ private slots:
                 lines << q.value(3).toString();
             return lines.join("\n");
         };
-        QVERIFY2(plan().contains("ix_employee_sex"), qPrintable(plan())); // no statistics yet
+        // The sex or type index leading the search: the statistics were not there.
+        const QRegularExpression typeOrSexLeads(
+            "SEARCH employee USING (COVERING )?INDEX ix_employee_(sex|type) ");
+        QVERIFY2(plan().contains(typeOrSexLeads), qPrintable(plan())); // no statistics yet
         t.db().reopen();
-        QVERIFY2(plan().contains(index), qPrintable(plan()));
-        QVERIFY2(!plan().contains("ix_employee_sex"), qPrintable(plan()));
+        const QString p = plan();
+        QVERIFY2(p.contains(index), qPrintable(p));
+        QVERIFY2(!p.contains(typeOrSexLeads), qPrintable(p));
+        for (const QString& probe : probes)
+            QVERIFY2(p.contains("SEARCH probe USING COVERING INDEX " + probe), qPrintable(p));
+        if (probes.isEmpty())
+            QVERIFY2(!p.contains("probe"), qPrintable(p));
         const QStringList expected =
             ids(t.db().exec("SELECT employee_id FROM employee WHERE " + plain + " ORDER BY rowid"));
         QVERIFY(!expected.isEmpty());

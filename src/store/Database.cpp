@@ -115,6 +115,8 @@ void Database::connectChecked() {
         const QStringList missing = schema::missingTables(*this);
         if (!missing.isEmpty())
             throw DbError(QStringLiteral("数据库缺少数据表：%1").arg(missing.join(", ")));
+        for (const QString& sql : dialect::connectionSettings(m_engine))
+            exec(sql);
         if (!m_readOnly) {
             // The rollback journal keeps the whole database in the one file between
             // statements.
@@ -375,6 +377,8 @@ std::unique_ptr<Database> Database::createEmpty(const QString& path) {
             throw DbError(errorText(db.lastError()));
     }
     created->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    for (const QString& sql : dialect::connectionSettings(Engine::SQLite))
+        created->exec(sql);
     return created;
 }
 

@@ -116,6 +116,15 @@ QString noRow(Engine engine) {
     return server(engine) ? QStringLiteral("false") : QStringLiteral("0");
 }
 
+QString equalThroughIndex(Engine engine, const QString& table, const QString& key,
+                          const QString& index, const QString& column) {
+    if (server(engine))
+        return column + QStringLiteral(" = ?");
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 AS probe INDEXED BY %2 WHERE probe.%3 = ? AND "
+                          "probe.%4 = %1.%4)")
+        .arg(table, index, column, key);
+}
+
 QString returningKey(Engine engine, const QString& key) {
     return server(engine) ? QStringLiteral(" RETURNING ") + key : QString();
 }
@@ -130,6 +139,12 @@ QString ignoreConflicts(Engine engine) {
 
 QString temporaryTable(Engine engine, const QString& name) {
     return (server(engine) ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + name;
+}
+
+QStringList connectionSettings(Engine engine) {
+    if (server(engine))
+        return {};
+    return {QStringLiteral("PRAGMA cache_size = -65536")}; // KiB
 }
 
 QString zeroPadded(Engine engine, const QString& expression) {

@@ -40,6 +40,11 @@ QString indexColumns(Engine engine, const QString& columns, const QString& key);
 QString outdatedIndexesQuery(Engine engine, const QString& key);
 // A condition no row meets.
 QString noRow(Engine engine);
+// column = ? on a row of table, tested on SQLite through index, an index of that
+// column alone, by the value and the row's key, so that the row is not read (the
+// server gets the plain test: its planner chooses by its own statistics).
+QString equalThroughIndex(Engine engine, const QString& table, const QString& key,
+                          const QString& index, const QString& column);
 
 // --- writing --------------------------------------------------------------------
 // What follows an INSERT so that it returns the new row's key (PostgreSQL has no
@@ -64,6 +69,13 @@ QString lockForWrites(Engine engine, const QString& table);
 // What follows a SELECT of a row the transaction will change, so that another
 // transaction changing it waits until this one ends; empty for SQLite.
 QString forUpdate(Engine engine);
+
+// --- connections ------------------------------------------------------------------
+// Statements run on every new connection, read-only ones too. SQLite keeps up to
+// 64 MiB of the file's pages in its own cache (its default, 2 MiB, holds less than
+// the index entries of one department at a million employees, so every search
+// read them again from the system); the server keeps its pages itself.
+QStringList connectionSettings(Engine engine);
 
 // --- schema ---------------------------------------------------------------------
 // The CREATE TABLE statement of a described table. On PostgreSQL a table keyed by

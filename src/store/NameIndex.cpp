@@ -323,7 +323,7 @@ Lookup lookup(const Table& table, const Condition& c, QVariantList& params, bool
             false};
 }
 
-qint64 matchEstimate(const Database& db, const Table& table, const Condition& c) {
+qint64 matchEstimate(const Database& db, const Table& table, const Condition& c, qint64 atMost) {
     const QList<QList<char32_t>> chars = searchedCharacters(table, c);
     if (chars.isEmpty())
         return -1;
@@ -332,10 +332,11 @@ qint64 matchEstimate(const Database& db, const Table& table, const Condition& c)
         QVariantList params;
         bool single = false;
         const QString test = gramTest(chars, i, params, &single);
-        const qint64 n = db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
-                                       .arg(tables::employeeNameGram().name, test),
-                                   params)
-                             .toLongLong();
+        const qint64 n =
+            db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT ?)")
+                          .arg(tables::employeeNameGram().name, test),
+                      params + QVariantList{atMost})
+                .toLongLong();
         fewest = fewest < 0 ? n : qMin(fewest, n);
     }
     return fewest;

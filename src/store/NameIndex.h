@@ -52,8 +52,9 @@ Lookup lookup(const Table& table, const Condition& c, QVariantList& params, bool
 
 // About how many rows of the index a search for c meets (an employee whose name
 // holds the text twice counts twice; for three characters or more, the fewest
-// of any of its pairs), counted in the index; -1 when the index cannot serve c.
-qint64 matchEstimate(const Database& db, const Table& table, const Condition& c);
+// of any of its pairs), counted in the index up to atMost (the count stops
+// there); -1 when the index cannot serve c.
+qint64 matchEstimate(const Database& db, const Table& table, const Condition& c, qint64 atMost);
 
 // When query is one condition the index answers exactly, without reading the
 // names (a text of one or two characters) and with no order given: a statement

@@ -4,6 +4,8 @@
 #include "store/NameIndex.h"
 #include "store/Tables.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <limits>
 
 namespace store::statistics {
@@ -42,22 +44,35 @@ QList<const Table*> measured() {
     return {&tables::employee(), &tables::employeeNameGram()};
 }
 
-// The rows per value of column that the statistics give for the best index
-// beginning with it, or -1 when none has statistics.
-qint64 rowsPerValue(const Database& db, const Table& table, const QString& column) {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT s.stat FROM sqlite_stat1 AS s, "
-                                         "pragma_index_info(s.idx) AS i WHERE s.tbl = ? COLLATE "
-                                         "NOCASE AND i.seqno = 0 AND i.name = ? COLLATE NOCASE"),
-                          {table.name, column});
-    qint64 fewest = -1;
+// What the statistics say of the indexes beginning with a column: the rows per
+// value of the best of them (-1 when none has statistics), and the name of one
+// that holds the column alone, if any (its entries are a value and a key).
+struct ColumnIndexes {
+    qint64 rowsPerValue = -1;
+    QString soleIndex;
+};
+
+ColumnIndexes columnIndexes(const Database& db, const Table& table, const QString& column) {
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT s.idx, s.stat, (SELECT count(*) FROM pragma_index_info(s.idx)) "
+                       "FROM sqlite_stat1 AS s, pragma_index_info(s.idx) AS i WHERE s.tbl = ? "
+                       "COLLATE NOCASE AND i.seqno = 0 AND i.name = ? COLLATE NOCASE AND "
+                       "s.idx IN (SELECT name FROM sqlite_master WHERE type = 'index')"),
+        {table.name, column});
+    // The name goes into a statement: only a plain one is taken.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    ColumnIndexes result;
     while (nextRow(q)) {
-        const QStringList numbers = q.value(0).toString().split(QLatin1Char(' '));
+        const QStringList numbers = q.value(1).toString().split(QLatin1Char(' '));
         bool ok = false;
         const qint64 n = numbers.value(1).toLongLong(&ok);
         if (ok && n > 0)
-            fewest = fewest < 0 ? n : qMin(fewest, n);
+            result.rowsPerValue = result.rowsPerValue < 0 ? n : qMin(result.rowsPerValue, n);
+        const QString name = q.value(0).toString();
+        if (q.value(2).toInt() == 1 && plainName.match(name).hasMatch())
+            result.soleIndex = name;
     }
-    return fewest;
+    return result;
 }
 
 constexpr qint64 LeadFactor = 8;
@@ -69,19 +84,56 @@ QueryPlan planFor(const Database& db, const Table& table, const RecordQuery& que
     // The server's planner weighs its own statistics; SQLite's are read below.
     if (query.conditions.size() < 2 || db.engine() != Engine::SQLite)
         return plan;
+    QList<const Condition*> searches;
+    bool searchesExact = true; // every search is answered by the index alone
+    for (const Condition& c : query.conditions) {
+        QVariantList unused;
+        const nameindex::Lookup lookup = nameindex::lookup(table, c, unused);
+        if (!lookup.sql.isEmpty()) {
+            searches << &c;
+            searchesExact = searchesExact && lookup.exact;
+        }
+    }
+    if (searches.isEmpty())
+        return plan;
     try {
-        qint64 matches = -1;
-        for (const Condition& c : query.conditions)
-            if (const qint64 n = nameindex::matchEstimate(db, table, c); n >= 0)
-                matches = matches < 0 ? n : qMin(matches, n);
-        if (matches < 0)
-            return plan;
         qint64 fewest = std::numeric_limits<qint64>::max();
-        for (const Condition& c : query.conditions)
-            if (c.op == Condition::Equal)
-                if (const qint64 n = rowsPerValue(db, table, c.column); n > 0)
-                    fewest = qMin(fewest, n);
+        const Condition* leading = nullptr; // the condition whose index selects fewest
+        QHash<const Condition*, ColumnIndexes> indexes;
+        for (const Condition& c : query.conditions) {
+            if (c.op != Condition::Equal)
+                continue;
+            const ColumnIndexes& ci = *indexes.insert(&c, columnIndexes(db, table, c.column));
+            if (ci.rowsPerValue > 0 && ci.rowsPerValue < fewest) {
+                fewest = ci.rowsPerValue;
+                leading = &c;
+            }
+        }
+        if (!leading)
+            return plan; // no index to hand the lead to
+        // Whether the matches reach fewest / LeadFactor is all that counts: the
+        // count stops one past it (a common name part has tens of thousands).
+        const qint64 enough = fewest / LeadFactor + 1;
+        qint64 matches = enough;
+        for (const Condition* c : searches)
+            matches = qMin(matches, nameindex::matchEstimate(db, table, *c, enough));
         plan.nameIndexLeads = matches * LeadFactor <= fewest;
+        if (plan.nameIndexLeads || !searchesExact)
+            return plan;
+        // The leading index selects the rows; the other conditions are tested without
+        // reading them when each is "column = value" on a column with an index of
+        // its own.
+        QMap<QString, QString> through;
+        for (const Condition& c : query.conditions) {
+            if (&c == leading || searches.contains(&c))
+                continue;
+            const QString index = indexes.value(&c).soleIndex;
+            if (c.op != Condition::Equal || c.value.isNull() || index.isEmpty() ||
+                c.column.compare(leading->column, Qt::CaseInsensitive) == 0)
+                return plan;
+            through.insert(c.column.toLower(), index);
+        }
+        plan.equalThroughIndex = through;
     } catch (const DbError&) {
         // Without statistics (or the index) the engine's own choice stands.
     }

@@ -340,8 +340,68 @@ qint64 RecordListModel::rowsBetween(qint64 from, qint64 to) const {
     return n;
 }
 
+qint64 RecordListModel::excludedBetween(qint64 from, qint64 to) const {
+    if (from >= to)
+        return 0;
+    const KeysByPosition& by = m_keysByPosition;
+    QSqlQuery& q = run(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND %3 >= ? AND %3 < ?")
+                           .arg(m_table.name, by.rankColumn, m_table.key),
+                       {by.rankExcluded, from, to});
+    const qint64 n = nextRow(q) ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return n;
+}
+
+bool RecordListModel::keysByDenseRank(qint64 first, qint64 size, QVector<qint64>& keys, qint64 key,
+                                      qint64 at) const {
+    // Every key from firstKey to lastKey is a row, so the list's rows before a key k
+    // are the keys before it less the excluded rows before it. From a key with `at`
+    // rows of the list before it, the rows before key + d are at + d less the
+    // excluded rows in [key, key + d): never more than at + d. So stepping the key by
+    // the rows still missing never passes the row sought, and each step leaves only
+    // the excluded rows it stepped over (some tenth of the step) still missing.
+    // A row read before (m_known) may lie nearer than the given start.
+    if (const auto before = m_known.upperBound(first);
+        before != m_known.cbegin() && std::prev(before).key() > at) {
+        key = std::prev(before).value();
+        at = std::prev(before).key();
+    }
+    constexpr qint64 CloseEnough = 64; // rows a walk steps over rather than count them
+    for (int step = 0; step < 8 && first - at > CloseEnough; ++step) {
+        const qint64 next = key + (first - at);
+        at += next - key - excludedBetween(key, next);
+        key = next;
+    }
+    // The row at position `at` is the first of the list from key on.
+    return walk(key - 1, true, first - at, size, keys);
+}
+
 bool RecordListModel::keysByRank(qint64 first, qint64 size, QVector<qint64>& keys) const {
     KeysByPosition& by = m_keysByPosition;
+    if (!by.rankValuesRead) {
+        // Whether every key between the table's ends is a row: the excluded rows and
+        // the list's make up the table. They are counted on either side of the key
+        // the first step of keysByDenseRank() would reach, so that step costs nothing
+        // more.
+        const qint64 split = qBound(by.firstKey, by.firstKey + first, by.lastKey + 1);
+        const QString side = QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ? AND %3 %4 ?)");
+        QSqlQuery& e =
+            run(QStringLiteral("SELECT %1, %2")
+                    .arg(side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral("<")),
+                         side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral(">="))),
+                {by.rankExcluded, split, by.rankExcluded, split});
+        const bool read = nextRow(e);
+        const qint64 before = read ? e.value(0).toLongLong() : 0;
+        const qint64 after = read ? e.value(1).toLongLong() : 0;
+        e.finish();
+        by.rankDense = read && by.lastKey - by.firstKey + 1 == m_count + before + after;
+        if (by.rankDense) {
+            by.rankValuesRead = true;
+            return keysByDenseRank(first, size, keys, split, split - by.firstKey - before);
+        }
+    }
+    if (by.rankDense)
+        return keysByDenseRank(first, size, keys, by.firstKey, 0);
     if (!by.rankValuesRead) {
         // The column's values from its index, one seek each.
         constexpr int MostValues = 32;

@@ -102,6 +102,13 @@ private:
     bool keysByRank(qint64 first, qint64 size, QVector<qint64>& keys) const;
     // The rows of such a list with a key in [from, to).
     qint64 rowsBetween(qint64 from, qint64 to) const;
+    // The same when no key is missing between the table's first and last: the rows
+    // before a key are the keys before it less the excluded rows among them.
+    // key and at: a key and the rows of the list before it, to start from.
+    bool keysByDenseRank(qint64 first, qint64 size, QVector<qint64>& keys, qint64 key,
+                         qint64 at) const;
+    // The rows holding the excluded value with a key in [from, to).
+    qint64 excludedBetween(qint64 from, qint64 to) const;
     // A statement of the list, prepared once for the connection (Database::cached),
     // with values bound and run; throws DbError. Read it, then finish() it.
     QSqlQuery& run(const QString& sql, const QVariantList& params) const;
@@ -129,6 +136,9 @@ private:
         QVariant rankExcluded;   // the value the rows differ from
         QVariantList rankValues; // the column's other values, read at the first far read
         bool rankValuesRead = false;
+        // Found at the first far read: every key from firstKey to lastKey is a row
+        // (then the position of a key follows from the excluded rows before it alone).
+        bool rankDense = false;
         qint64 firstKey = 0, lastKey = -1;
     };
     // The statements are kept by the connection, by their text: a list opened again,

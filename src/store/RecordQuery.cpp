@@ -76,6 +76,9 @@ QString condition(Engine engine, const Table& table, const Condition& c, QVarian
     switch (c.op) {
     case Condition::Equal:
         params << c.value;
+        if (const auto index = plan.equalThroughIndex.constFind(col.toLower());
+            index != plan.equalThroughIndex.cend())
+            return dialect::equalThroughIndex(engine, table.name, table.key, *index, col);
         return col + QStringLiteral(" = ?");
     case Condition::NotEqual:
         params << c.value;

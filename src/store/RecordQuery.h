@@ -3,6 +3,7 @@
 #include "store/Connection.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -84,8 +85,15 @@ struct BuiltQuery {
 // engine reads each of them and tests the other conditions). When another
 // condition's index selects far fewer rows than the name has matches, the name
 // matches are only looked up for the rows that index selects instead.
+//
+// When another index leads and nothing but its conditions, exact name searches and
+// conditions "column = value" remain, each of those is tested through an index of
+// that column alone (its entries are a value and a key: one look-up by both), so
+// that no row the leading index selects is read from the table (equalThroughIndex:
+// lower-case column name -> index name).
 struct QueryPlan {
     bool nameIndexLeads = true;
+    QMap<QString, QString> equalThroughIndex;
 };
 
 // The statement pieces as the engine spells them (store/Dialect.h).
