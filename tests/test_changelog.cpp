@@ -12,6 +12,7 @@
 #include "store/ChangeLog.h"
 #include "store/DatabaseFile.h"
 #include "store/DeptStore.h"
+#include "store/Dialect.h"
 #include "store/EmployeeFieldWrite.h"
 #include "store/EmployeeRemoval.h"
 #include "store/EmployeeStore.h"
@@ -477,6 +478,22 @@ private slots:
             QCOMPARE(logRows(*db), QStringList{"升级|ChangeLog||||"});
             QCOMPARE(changelog::verify(*db).outcome, changelog::Verification::Outcome::Whole);
         }
+    }
+
+    void openingDropsTheLogIndexesNoLongerUsed() {
+        // A file from the version that also indexed the log's user and action.
+        TestDatabase t;
+        t.db().exec("CREATE INDEX ix_changelog_user ON ChangeLog (log_user)");
+        t.db().exec("CREATE INDEX ix_changelog_action ON ChangeLog (log_action)");
+        t.close();
+        auto db = t.openAgain();
+        QStringList indexes;
+        QSqlQuery q = db->exec(dialect::indexNamesQuery(db->engine()));
+        while (nextRow(q))
+            if (q.value(0).toString().startsWith("ix_changelog_"))
+                indexes << q.value(0).toString();
+        indexes.sort();
+        QCOMPARE(indexes, (QStringList{"ix_changelog_employee", "ix_changelog_time"}));
     }
 
     void restoreCarriesTheLogAndAddsItsRow() {

@@ -8,8 +8,11 @@
 #include "store/UserStore.h"
 
 #include <QSqlError>
+#include <QStringEncoder>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <openssl/evp.h>
 #include <sqlite3.h>
@@ -53,16 +56,33 @@ public:
         add(digits, end - digits);
     }
     void add(const void* bytes, qsizetype size) {
-        const quint32 n = quint32(size);
-        const char length[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        char length[4];
+        putLength(length, size);
         m_bytes.append(length, sizeof length);
         if (size > 0)
             m_bytes.append(static_cast<const char*>(bytes), size_t(size));
     }
+    // The same for a text, encoded as UTF-8 straight into the buffer.
+    void add(QStringView text) {
+        const size_t at = m_bytes.size();
+        m_bytes.resize(at + 4 + size_t(m_encoder.requiredSpace(text.size())));
+        char* const start = m_bytes.data() + at + 4;
+        const qsizetype size = m_encoder.appendToBuffer(start, text) - start;
+        putLength(m_bytes.data() + at, size);
+        m_bytes.resize(at + 4 + size_t(size));
+    }
     const std::string& bytes() const { return m_bytes; }
 
 private:
+    static void putLength(char* out, qsizetype size) {
+        const quint32 n = quint32(size);
+        out[0] = char(n >> 24);
+        out[1] = char(n >> 16);
+        out[2] = char(n >> 8);
+        out[3] = char(n);
+    }
     std::string m_bytes;
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 // SHA-256 through OpenSSL, which uses the processor's SHA instructions where it has
@@ -102,8 +122,34 @@ void toHex(const unsigned char (&hash)[kHashBytes], char (&out)[kHashBytes * 2])
     }
 }
 
+// The time of a row, "yyyy-MM-dd HH:mm:ss" in local time. Every save takes it, so
+// the system clock is read through the C library, which converts to local time
+// without looking at the time zone file again each time (as QDateTime does), and
+// the text is formatted by hand.
 QString nowText() {
-    return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    int year, month, day, hour, minute, second;
+    if (Clock::isFixed()) {
+        const QDateTime now = Clock::now();
+        now.date().getDate(&year, &month, &day);
+        hour = now.time().hour();
+        minute = now.time().minute();
+        second = now.time().second();
+    } else {
+        const std::time_t seconds = std::time(nullptr);
+        std::tm local{};
+        if (!localtime_r(&seconds, &local))
+            return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        year = local.tm_year + 1900;
+        month = local.tm_mon + 1;
+        day = local.tm_mday;
+        hour = local.tm_hour;
+        minute = local.tm_min;
+        second = local.tm_sec;
+    }
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month,
+                                day, hour, minute, second);
+    return QString::fromLatin1(text, n);
 }
 
 } // namespace
@@ -186,15 +232,23 @@ QList<Entry> diff(const Table& table, const QString& action, const QString& key,
     return entries;
 }
 
+namespace {
+
+void hashRow(RowMessage& message, Sha256& sha, const QByteArray& previous, qint64 id,
+             const QStringList& fields, unsigned char (&hash)[kHashBytes]) {
+    message.start(previous.constData(), previous.size(), id);
+    for (const QString& f : fields)
+        message.add(QStringView(f));
+    sha.digest(message.bytes(), hash);
+}
+
+} // namespace
+
 QByteArray rowHash(const QByteArray& previous, qint64 id, const QStringList& fields) {
     RowMessage message;
-    message.start(previous.constData(), previous.size(), id);
-    for (const QString& f : fields) {
-        const QByteArray bytes = f.toUtf8();
-        message.add(bytes.constData(), bytes.size());
-    }
+    Sha256 sha;
     unsigned char hash[kHashBytes];
-    Sha256().digest(message.bytes(), hash);
+    hashRow(message, sha, previous, id, fields, hash);
     return QByteArray(reinterpret_cast<const char*>(hash), kHashBytes);
 }
 
@@ -233,6 +287,11 @@ void append(Database& db, const QList<Entry>& entries) {
         QSqlQuery& insert = db.cached(insertSql);
         const QString time = nowText();
         const QString who = user();
+        // One message buffer and one hash context for every row of the change.
+        RowMessage message;
+        Sha256 sha;
+        unsigned char hash[kHashBytes];
+        char hex[kHashBytes * 2];
         for (const Entry& e : entries) {
             ++id;
             QStringList fields{time,       who,     e.action,   e.table,    e.key,
@@ -242,12 +301,14 @@ void append(Database& db, const QList<Entry>& entries) {
             for (QString& f : fields)
                 if (!f.isValidUtf16())
                     f = QString::fromUtf8(f.toUtf8());
-            previous = rowHash(previous, id, fields);
+            hashRow(message, sha, previous, id, fields, hash);
+            previous = QByteArray(reinterpret_cast<const char*>(hash), kHashBytes);
+            toHex(hash, hex);
             int position = 0;
             insert.bindValue(position++, id);
             for (const QString& f : fields)
                 insert.bindValue(position++, f);
-            insert.bindValue(position, QString::fromLatin1(previous.toHex()));
+            insert.bindValue(position, QString::fromLatin1(hex, sizeof hex));
             if (!insert.exec())
                 throw DbError(Database::errorText(insert.lastError()));
         }
@@ -260,13 +321,25 @@ void appendSummary(Database& db, const QString& action, const QString& table,
 }
 
 QStringList indexStatements() {
+    // Every save writes its log rows into each of these indexes, so there are only
+    // two: the time (the date filter, and the order of the rows) and the employee
+    // (the log of one employee, opened from the main list). A user or an action
+    // selects a large share of the rows, found as quickly by reading the rows
+    // newest first.
     QStringList statements;
-    for (const char* column : {"log_time", "log_user", "log_action", "log_employee"})
+    for (const char* column : {"log_time", "log_employee"})
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_changelog_%1 ON %2 (%3)")
                           .arg(QString::fromLatin1(column).mid(4), tables::changeLog().name,
                                QString::fromLatin1(column));
     return statements;
 }
+
+namespace {
+
+// Indexes of the log that earlier versions made and no filter needs any more.
+const char* const retiredIndexes[] = {"ix_changelog_user", "ix_changelog_action"};
+
+} // namespace
 
 void upgrade(Database& db) {
     const Table& log = tables::changeLog();
@@ -278,6 +351,8 @@ void upgrade(Database& db) {
     db.transaction([&] {
         if (!present)
             db.exec(log.createStatement(db.engine()));
+        for (const char* index : retiredIndexes)
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index));
         for (const QString& sql : indexStatements())
             db.exec(sql);
         if (!present)

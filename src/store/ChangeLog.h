@@ -89,8 +89,9 @@ void appendSummary(Database& db, const QString& action, const QString& table,
                    const QString& detail);
 
 // Creates the log table and its indexes in a database file made before the log
-// existed, with one row saying so; only adds missing indexes otherwise. Called
-// when a file is opened for writing.
+// existed, with one row saying so; otherwise adds missing indexes and drops those
+// earlier versions made that are no longer used. Called when a file is opened for
+// writing.
 void upgrade(Database& db);
 // The statements creating the log's indexes (a new database file runs them too).
 QStringList indexStatements();
