@@ -8,6 +8,7 @@
 #include "store/UserStore.h"
 
 #include <QSqlError>
+#include <QSqlResult>
 #include <QStringEncoder>
 #include <charconv>
 #include <cstdio>
@@ -120,6 +121,40 @@ void toHex(const unsigned char (&hash)[kHashBytes], char (&out)[kHashBytes * 2])
         out[2 * i] = digits[hash[i] >> 4];
         out[2 * i + 1] = digits[hash[i] & 0xf];
     }
+}
+
+// SQLite's own statement behind a prepared query, for the log's insert, which
+// every save runs: bound and stepped directly it costs a fraction of Qt's binding
+// of a dozen values. nullptr on a server.
+sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        return *static_cast<sqlite3_stmt* const*>(handle.constData());
+    return nullptr;
+}
+
+// Inserts one row through the log's prepared insert (id, the hashed fields, the
+// hash), bound as Qt binds them: texts as UTF-16 (an absent text, bound as NULL,
+// becomes an empty text through the statement's coalesce()).
+void insertRow(sqlite3_stmt* insert, qint64 id, const QStringList& fields,
+               const char (&hex)[kHashBytes * 2]) {
+    int position = 1;
+    bool bound = sqlite3_bind_int64(insert, position++, id) == SQLITE_OK;
+    for (const QString& f : fields)
+        bound = bound &&
+                sqlite3_bind_text16(insert, position++, f.utf16(), int(f.size() * sizeof(char16_t)),
+                                    SQLITE_STATIC) == SQLITE_OK;
+    bound =
+        bound && sqlite3_bind_text(insert, position, hex, sizeof hex, SQLITE_STATIC) == SQLITE_OK;
+    const int rc = bound ? sqlite3_step(insert) : SQLITE_ERROR;
+    if (rc != SQLITE_DONE) {
+        sqlite3* const handle = sqlite3_db_handle(insert);
+        const int code = sqlite3_extended_errcode(handle);
+        const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+        sqlite3_reset(insert);
+        throw DbError(Database::explained(code, text));
+    }
+    sqlite3_reset(insert);
 }
 
 // The time of a row, "yyyy-MM-dd HH:mm:ss" in local time. Every save takes it, so
@@ -285,6 +320,7 @@ void append(Database& db, const QList<Entry>& entries) {
             last.finish();
         }
         QSqlQuery& insert = db.cached(insertSql);
+        sqlite3_stmt* const sqliteInsert = sqliteStatement(insert);
         const QString time = nowText();
         const QString who = user();
         // One message buffer and one hash context for every row of the change.
@@ -304,6 +340,10 @@ void append(Database& db, const QList<Entry>& entries) {
             hashRow(message, sha, previous, id, fields, hash);
             previous = QByteArray(reinterpret_cast<const char*>(hash), kHashBytes);
             toHex(hash, hex);
+            if (sqliteInsert) {
+                insertRow(sqliteInsert, id, fields, hex);
+                continue;
+            }
             int position = 0;
             insert.bindValue(position++, id);
             for (const QString& f : fields)
