@@ -523,7 +523,10 @@ Verification verify(const Database& db,
     QByteArray previous(kHashBytes, '\0');
     const QVariant firstId =
         db.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(log.key, log.name));
-    if (!firstId.isNull()) {
+    // Numbering starts at 1, and a removal always removes the first row: a log that
+    // still begins with row 1 continues from the zero hash, without looking for a
+    // removal (the look-up reads the rows newest first).
+    if (!firstId.isNull() && firstId.toLongLong() != 1) {
         // Rows before the first were removed by the administrator: the removal's own
         // row keeps the hash the chain continues from.
         const QVariant anchor =
