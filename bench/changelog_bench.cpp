@@ -147,6 +147,10 @@ int saves(store::Database& db, int runs) {
         db.scalar(QStringLiteral("SELECT max(Leave_id) FROM Leave")).toLongLong();
     Times withEmployee, bareEmployee, withHistory, bareHistory;
     for (int i = 0; i < runs; ++i) {
+        // Read again (untimed) as a window would before its save: the bare
+        // statements below advance the change counter, and a save checks it.
+        record = store::EmployeeStore(db).load(number);
+        const qint64 leaveVersion = store::HistoryStore(db, leave).record(leaveKey)->version;
         // Two fields change each time, as an edit in the form would.
         record->set(QStringLiteral("employee_tel"), QStringLiteral("139%1").arg(i * 2));
         record->set(QStringLiteral("employee_nowaddress"), QStringLiteral("地址 %1").arg(i * 2));
@@ -160,8 +164,8 @@ int saves(store::Database& db, int runs) {
         const QList<store::ColumnValue> edit{
             {QStringLiteral("Leave_Type"), QStringLiteral("事假")},
             {QStringLiteral("Leave_Explain"), QStringLiteral("原因 %1").arg(i * 2)}};
-        withHistory.add(
-            timedWithCpu([&] { store::HistoryStore(db, leave).update(leaveKey, edit); }));
+        withHistory.add(timedWithCpu(
+            [&] { store::HistoryStore(db, leave).update(leaveKey, edit, leaveVersion); }));
         bareHistory.add(timedWithCpu([&] {
             db.exec(QStringLiteral("UPDATE Leave SET Leave_Type = ?, Leave_Explain = ? "
                                    "WHERE Leave_id = ?"),

@@ -5,6 +5,7 @@
 // about its list, and "全部删除". It works on a copy of the file, which it removes.
 //
 //   history_bench [--employee NUMBER] PATH
+#include "BenchSupport.h"
 #include "common/CurrentEmployee.h"
 #include "common/Modal.h"
 #include "common/Prompts.h"
@@ -39,27 +40,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every question with Yes and reports anything shown.
-class BenchPrompts : public Prompts {
-public:
-    void message(const QString& text, QWidget*) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool confirm(const QString&, QWidget*) override { return true; }
-    void error(const QString& text, QWidget*) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void beep() override {}
-    FileChoice openFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-    FileChoice saveFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-};
 
 void settle() {
     QApplication::processEvents();
@@ -112,7 +92,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: history_bench [--employee NUMBER] PATH\n");
         return 2;
     }
-    BenchPrompts prompts;
+    bench::QuietPrompts prompts(true);
     Prompts::install(&prompts);
     QTemporaryDir dir;
     const QString copy = dir.filePath("bench.mdb");

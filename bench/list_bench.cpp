@@ -2,13 +2,20 @@
 // opening every view, searching, filtering and sorting, and reading the first
 // page of rows as the grid would.
 //
-//   list_bench PATH [--reference]
+//   list_bench PATH [--reference [jumps|search|export]]
+//   list_bench PATH --server CONNECTION
+//
+// With --server the same operations run on the file and on a server database that
+// holds the same employees, interleaved (file, server, file, …), five of each,
+// medians printed side by side with the ratio; CPU is this program's plus that of
+// the server process serving its connection.
 //
 // With --reference it then times the paths that used to be slow side by side with
 // the same work done by the sqlite3 shell (and iconv for the text export), runs
 // interleaved, five of each, medians printed with the ratio. The first line gives
 // the time the opening took (on a file made before the name index, it builds the
 // index and the planner's statistics) and the file's size before and after.
+#include "BenchSupport.h"
 #include "common/TextRules.h"
 #include "output/ExportGrid.h"
 #include "output/RecordGrid.h"
@@ -18,11 +25,13 @@
 #include "store/EmployeeListModel.h"
 #include "store/ServerCopy.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -33,15 +42,10 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
-
-double cpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 // Medians of five runs, in milliseconds: elapsed time, and the process's CPU
 // time, which stays meaningful when other work shares the machine.
@@ -54,9 +58,9 @@ Timing timeIt(const std::function<void()>& work) {
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
-        const double c0 = cpuMs();
+        const double c0 = bench::cpuMs();
         work();
-        cpus.push_back(cpuMs() - c0);
+        cpus.push_back(bench::cpuMs() - c0);
         walls.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     std::sort(walls.begin(), walls.end());
@@ -116,9 +120,9 @@ void sideBySide(const char* name, const std::function<void()>& work,
             setup();
         QElapsedTimer t;
         t.start();
-        const double c0 = cpuMs();
+        const double c0 = bench::cpuMs();
         work();
-        pc.push_back(cpuMs() - c0);
+        pc.push_back(bench::cpuMs() - c0);
         pw.push_back(double(t.nsecsElapsed()) / 1e6);
         const Timing r = reference();
         rw.push_back(r.wall);
@@ -149,12 +153,12 @@ void compareWithShell(store::Database& db, store::EmployeeListModel& model, cons
         model.open(q);
         QElapsedTimer t;
         t.start();
-        const double c0 = cpuMs();
+        const double c0 = bench::cpuMs();
         while (!model.positionsKnown() && t.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         if (name)
             std::printf("  (%s: positions learned in %.1f ms, %.1f ms cpu%s)\n", name,
-                        double(t.nsecsElapsed()) / 1e6, cpuMs() - c0,
+                        double(t.nsecsElapsed()) / 1e6, bench::cpuMs() - c0,
                         model.positionsKnown() ? "" : ", NOT complete");
     };
     model.open(store::filters::all());
@@ -301,32 +305,210 @@ void compareWithShell(store::Database& db, store::EmployeeListModel& model, cons
     (void)db;
 }
 
+// The CPU time of a server's process serving a connection (read from /proc: the
+// server runs on this machine), in milliseconds; 0 when it cannot be read.
+double processCpuMs(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = f.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the
+    // 14th and 15th of the whole line.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) * 1e3 /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+// One database and the employee list on it.
+struct Side {
+    std::unique_ptr<store::Database> db;
+    std::unique_ptr<store::EmployeeListModel> model;
+    qint64 serverPid = 0; // the server's process of the connection (0 for a file)
+    QString firstDept, secondDept, secondParent;
+
+    explicit Side(const QString& where) {
+        const store::ConnectionSettings settings = store::connectionFromArgument(where);
+        db = store::Database::open(settings);
+        model = std::make_unique<store::EmployeeListModel>(*db);
+        if (settings.isServer())
+            serverPid = db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        const QVector<store::Dept> depts = store::DeptStore(*db).all();
+        for (const store::Dept& d : depts) {
+            if (d.firstLevel && firstDept.isEmpty())
+                firstDept = d.name;
+            if (!d.firstLevel && secondDept.isEmpty()) {
+                secondDept = d.name;
+                for (const store::Dept& p : depts)
+                    if (p.id == d.upId)
+                        secondParent = p.name;
+            }
+        }
+    }
+    double cpuMs() const { return bench::cpuMs() + processCpuMs(serverPid); }
+    // The rows a screen shows (40) from row first, every column, as the grid reads them.
+    void screen(int first) const {
+        for (int r = first; r < std::min(first + 40, model->rowCount()); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                model->text(r, c);
+    }
+    // The program idle until the list has learned its positions (at most a minute).
+    void idleUntilLearned() const {
+        QElapsedTimer t;
+        t.start();
+        while (!model->positionsKnown() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+// One operation of the list on either database: setup untimed, then work timed.
+struct Operation {
+    QString name;
+    std::function<void(Side&)> setup;
+    std::function<void(Side&)> work;
+};
+
+QList<Operation> listOperations() {
+    QList<Operation> ops;
+    const QDate today = QDate::currentDate();
+    using Q = store::RecordQuery;
+    const std::pair<const char*, std::function<Q(const Side&)>> views[] = {
+        {"all employees", [](const Side&) { return store::filters::all(); }},
+        {"company (working)", [](const Side&) { return store::filters::working(); }},
+        {"first-level department",
+         [](const Side& s) { return store::filters::workingInFirstDept(s.firstDept); }},
+        {"second-level department",
+         [](const Side& s) {
+             return store::filters::workingInSecondDept(s.secondParent, s.secondDept);
+         }},
+        {"search by number",
+         [](const Side&) { return store::filters::byNumber(QStringLiteral("050000")); }},
+        {"search by name part",
+         [](const Side&) { return store::filters::byNameContaining(QStringLiteral("明")); }},
+        {"filter men", [](const Side&) { return store::filters::bySex(QStringLiteral("男")); }},
+        {"filter women", [](const Side&) { return store::filters::bySex(QStringLiteral("女")); }},
+        {"filter joined this year",
+         [today](const Side&) { return store::filters::joinedInYear(today); }},
+        {"filter joined this month",
+         [today](const Side&) { return store::filters::joinedInMonth(today); }},
+        {"filter departed", [](const Side&) { return store::filters::departed(); }},
+    };
+    for (const auto& [name, query] : views)
+        ops.append({QString::fromLatin1(name), {}, [query](Side& s) {
+                        s.model->open(query(s));
+                        s.screen(0);
+                    }});
+    for (const char* column : {"employee_id", "employee_name", "employee_birthday",
+                               "employee_joindate", "employee_startworkdate"})
+        for (const bool descending : {false, true})
+            ops.append(
+                {QStringLiteral("sort %1 %2")
+                     .arg(QString::fromLatin1(column),
+                          descending ? QStringLiteral("DESC") : QStringLiteral("ASC")),
+                 [](Side& s) { s.model->open(store::filters::all()); },
+                 [column, descending](Side& s) {
+                     s.model->sort({store::SortKey{QString::fromLatin1(column), descending}});
+                     s.screen(0);
+                 }});
+    ops.append({QStringLiteral("open and jump to last page"), {}, [](Side& s) {
+                    s.model->open(store::filters::all());
+                    s.screen(s.model->rowCount() - 40);
+                }});
+    // Far pages of a sorted and of a filtered list, right after opening and once the
+    // list has learned its positions while idle.
+    const std::pair<const char*, Q> lists[] = {
+        {"sorted by name", Q{{}, {{QStringLiteral("employee_name"), false}}, false}},
+        {"working employees", store::filters::working()},
+    };
+    for (const auto& [listName, query] : lists)
+        for (const bool learned : {false, true})
+            for (const auto& [where, fraction] :
+                 {std::pair<const char*, double>{"middle", 0.5}, {"3/4", 0.75}, {"last page", 1}})
+                ops.append({QStringLiteral("jump to %1, %2%3")
+                                .arg(QString::fromLatin1(where), QString::fromLatin1(listName),
+                                     learned ? QStringLiteral(", learned") : QString()),
+                            [query, learned](Side& s) {
+                                s.model->open(query);
+                                if (learned)
+                                    s.idleUntilLearned();
+                            },
+                            [fraction](Side& s) {
+                                const int n = s.model->rowCount();
+                                s.screen(std::max(0, std::min(int(n * fraction), n - 40)));
+                            }});
+    return ops;
+}
+
+// Every operation on the file and on the server, interleaved, five runs of each.
+void fileBesideServer(const QString& file, const QString& server) {
+    Side sides[] = {Side(file), Side(server)};
+    std::printf("%-44s %20s | %20s | %s\n", "(medians of 5, interleaved)", "file ms / cpu",
+                "server ms / cpu", "ratio");
+    double worstRatio = 0, worstServer = 0;
+    for (const Operation& op : listOperations()) {
+        std::vector<double> wall[2], cpu[2];
+        for (int run = 0; run < 5; ++run)
+            for (int i = 0; i < 2; ++i) {
+                Side& side = sides[i];
+                if (op.setup)
+                    op.setup(side);
+                QElapsedTimer t;
+                t.start();
+                const double c0 = side.cpuMs();
+                op.work(side);
+                cpu[i].push_back(side.cpuMs() - c0);
+                wall[i].push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        const double fw = median(wall[0]), sw = median(wall[1]);
+        worstRatio = std::max(worstRatio, sw / std::max(0.001, fw));
+        worstServer = std::max(worstServer, sw);
+        std::printf("%-44s %9.1f %10.1f | %9.1f %10.1f | %5.2f (cpu %5.2f)\n", qPrintable(op.name),
+                    fw, median(cpu[0]), sw, median(cpu[1]), sw / std::max(0.001, fw),
+                    median(cpu[1]) / std::max(0.001, median(cpu[0])));
+        std::fflush(stdout);
+    }
+    std::printf("largest ratio %.2f, slowest on the server %.1f ms (%d rows)\n", worstRatio,
+                worstServer, sides[1].model->rowCount());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const bool reference = argc >= 3 && std::strcmp(argv[2], "--reference") == 0;
-    if ((argc != 2 && !reference) || argc > 4) {
+    const bool besideServer = argc == 4 && std::strcmp(argv[2], "--server") == 0;
+    if ((argc != 2 && !reference && !besideServer) || argc > 4) {
         std::fprintf(stderr,
-                     "usage: list_bench PATH|CONNECTION [--reference [jumps|search|export]]\n");
+                     "usage: list_bench PATH|CONNECTION [--reference [jumps|search|export]]\n"
+                     "       list_bench PATH --server CONNECTION\n");
         return 2;
+    }
+    if (besideServer) {
+        try {
+            fileBesideServer(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[3]));
+        } catch (const store::DbError& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.text()));
+            return 1;
+        }
+        return 0;
     }
     try {
         const QString path = QString::fromLocal8Bit(argv[1]);
         const qint64 sizeBefore = QFileInfo(path).size();
         QElapsedTimer opening;
         opening.start();
-        const double openCpu0 = cpuMs();
+        const double openCpu0 = bench::cpuMs();
         // A server database as "host=… dbname=… user=…" (store/ServerCopy.h).
         const store::ConnectionSettings where = store::connectionFromArgument(path);
         auto db = store::Database::open(where);
         if (where.isServer())
             std::printf("%-28s %8.1f ms  %8.1f ms cpu  (server %s)\n", "opening",
-                        double(opening.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
+                        double(opening.nsecsElapsed()) / 1e6, bench::cpuMs() - openCpu0,
                         qPrintable(db->path()));
         else
             std::printf("%-28s %8.1f ms  %8.1f ms cpu  (file %lld -> %lld bytes, %+.1f %%)\n",
-                        "opening", double(opening.nsecsElapsed()) / 1e6, cpuMs() - openCpu0,
+                        "opening", double(opening.nsecsElapsed()) / 1e6, bench::cpuMs() - openCpu0,
                         static_cast<long long>(sizeBefore),
                         static_cast<long long>(QFileInfo(path).size()),
                         100.0 * double(QFileInfo(path).size() - sizeBefore) / double(sizeBefore));

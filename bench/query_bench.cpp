@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen query_bench PATH [EXPORT_FOLDER]
 //
 // With EXPORT_FOLDER, also times exporting the whole seniority list as text.
+#include "BenchSupport.h"
 #include "common/Clock.h"
 #include "common/ProgramFolder.h"
 #include "common/Prompts.h"
@@ -40,25 +41,6 @@
 namespace {
 
 // Answers every prompt without a window; the save dialog from a queue.
-class QuietPrompts : public Prompts {
-public:
-    QString savePath;
-    void message(const QString&, QWidget*) override {}
-    bool confirm(const QString&, QWidget*) override { return true; }
-    void error(const QString& text, QWidget*) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void beep() override {}
-    FileChoice openFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-    FileChoice saveFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {savePath, 0};
-    }
-};
-
 // Median of five runs, in milliseconds.
 double timeIt(const std::function<void()>& work) {
     std::vector<double> runs;
@@ -84,7 +66,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: query_bench PATH [EXPORT_FOLDER]\n");
         return 2;
     }
-    QuietPrompts prompts;
+    bench::QuietPrompts prompts(true, false);
     Prompts::install(&prompts);
     try {
         const QString path = QString::fromLocal8Bit(argv[1]);

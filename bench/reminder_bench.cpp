@@ -7,6 +7,7 @@
 //
 // With --shot, the screen with the last run's windows is saved as a PNG file.
 // PATH is copied into a temporary folder first; the copy is the one opened.
+#include "BenchSupport.h"
 #include "app/Umain.h"
 #include "common/Clock.h"
 #include "common/Modal.h"
@@ -36,26 +37,6 @@
 #include <vector>
 
 namespace {
-
-class QuietPrompts : public Prompts {
-public:
-    void message(const QString& text, QWidget*) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool confirm(const QString&, QWidget*) override { return true; }
-    void error(const QString& text, QWidget*) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void beep() override {}
-    FileChoice openFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-    FileChoice saveFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-};
 
 // Notes when the main window and the reminder window are on screen: the end of
 // each one's first paint (a zero timer started from the paint event runs once
@@ -119,7 +100,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("copied in %lld ms\n", static_cast<long long>(copying.elapsed()));
-    QuietPrompts prompts;
+    bench::QuietPrompts prompts(true);
     Prompts::install(&prompts);
     {
         auto db = store::Database::open(ProgramFolder::databasePath()); // adds the column

@@ -265,12 +265,9 @@ struct Fixture {
             values << it.value();
             marks << "?";
         }
-        return db()
-            .exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(tr.table->name, columns.join(", "), marks.join(", ")),
-                  values)
-            .lastInsertId()
-            .toLongLong();
+        return db().insert(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(tr.table->name, columns.join(", "), marks.join(", ")),
+                           values, tr.table->key);
     }
     // One column of a record; an invalid QVariant for NULL.
     QVariant value(Kind k, qint64 key, const QString& column) {
@@ -281,8 +278,8 @@ struct Fixture {
     // The markers of every record of a kind, in table order.
     QStringList markers(Kind k) {
         const Traits& tr = traits(k);
-        QSqlQuery q = db().exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                    .arg(tr.markerColumn, tr.table->name));
+        QSqlQuery q = db().exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                    .arg(tr.markerColumn, tr.table->name, tr.table->key));
         QStringList result;
         while (q.next())
             result << q.value(0).toString();
@@ -293,7 +290,8 @@ struct Fixture {
     }
     qint64 lastKey(Kind k) {
         return db()
-            .scalar(QStringLiteral("SELECT max(rowid) FROM ") + traits(k).table->name)
+            .scalar(QStringLiteral("SELECT max(%1) FROM %2")
+                        .arg(traits(k).table->key, traits(k).table->name))
             .toLongLong();
     }
 };

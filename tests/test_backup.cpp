@@ -238,6 +238,8 @@ class TestBackup : public QObject {
     Q_OBJECT
 private slots:
     void backupChangeRestore() {
+        SQLITE_ONLY("the backup is a byte copy of the database file (the server's dump and "
+                    "restore: test_server_backup)");
         Company f;
         QVERIFY(f.start());
         ScriptedProgress progress;
@@ -280,6 +282,7 @@ private slots:
 
     // The window repaints while the copy runs: shown, the bar moves in steps.
     void progressMovesWhileCopying() {
+        SQLITE_ONLY("progress in megabytes of the file copy");
         Company f;
         f.grow();
         QVERIFY(f.start());
@@ -307,6 +310,7 @@ private slots:
                                  << "正在还原数据";
     }
     void stoppedCopyChangesNothing() {
+        SQLITE_ONLY("a stopped copy of the database file (the server's: test_server_backup)");
         QFETCH(QString, command);
         QFETCH(QString, text);
         Company f;
@@ -339,6 +343,7 @@ private slots:
     }
 
     void secondBackupReplacesFirst() {
+        SQLITE_ONLY("the backup is a byte copy of the database file");
         Company f;
         QVERIFY(f.start());
         f.backup();
@@ -355,6 +360,7 @@ private slots:
         QTest::newRow("write fails midway") << "size";
     }
     void failingBackupKeepsTheOldOne() {
+        SQLITE_ONLY("a file copy failing on a read-only folder or the file size limit");
         QFETCH(QString, cause);
         Company f;
         QVERIFY(f.start());
@@ -411,6 +417,8 @@ private slots:
                               << "Button2" << false << QStringList{};
     }
     void restoreRefusedDeclinedOrCancelled() {
+        SQLITE_ONLY(
+            "backup files damaged as SQLite files (the server's refusals: test_server_backup)");
         QFETCH(QString, backup);
         QFETCH(QString, press);
         QFETCH(bool, answer);
@@ -458,6 +466,7 @@ private slots:
         QTest::newRow("restore") << "N16";
     }
     void newFileSyncedBeforeItTakesTheName() {
+        SQLITE_ONLY("the steps that put a copied database file in place");
         QFETCH(QString, command);
         Company f;
         QVERIFY(f.start());
@@ -482,6 +491,7 @@ private slots:
         QTest::newRow("restore") << "restore";
     }
     void leftoverOfKilledCopyRemoved() {
+        SQLITE_ONLY("a database file copy killed midway");
         QFETCH(QString, when);
         Company f;
         store::backupDatabase(*store::Database::openReadOnly(f.mdb()), f.bak());
@@ -526,7 +536,12 @@ private slots:
             f.prompts.confirmAnswers << true;
             f.runDataBak("N16", "Button1");
         }
-        QCOMPARE(entries(data), kept);
+        // Beside them, the folder of the running copies' locks (store/Presence.h).
+        QStringList after = entries(data);
+        QStringList before = kept;
+        after.removeOne("adjt.mdb-running");
+        before.removeOne("adjt.mdb-running");
+        QCOMPARE(after, before);
         QCOMPARE(bytesOf(outside), QByteArray("keep"));
         ::close(running);
     }
@@ -578,6 +593,7 @@ private slots:
     // A database file that cannot be used any more once the restore window has closed
     // (here: overwritten meanwhile) ends the program as a failed start does.
     void unusableFileAfterRestoreEndsTheProgram() {
+        SQLITE_ONLY("a database file overwritten while the program runs");
         Company f;
         QVERIFY(f.start());
         const QByteArray garbage(8192, 'Q');
@@ -589,6 +605,7 @@ private slots:
 
     // The backup is only read: one marked read-only is restored all the same.
     void readOnlyBackupIsRestored() {
+        SQLITE_ONLY("the backup is a byte copy of the database file");
         Company f;
         QVERIFY(f.start());
         f.backup();

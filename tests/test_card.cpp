@@ -258,7 +258,7 @@ private slots:
         CardFixture f;
         f.t.db().exec("WITH RECURSIVE n(i) AS (SELECT 11 UNION ALL SELECT i + 1 FROM n "
                       "WHERE i < 98000) INSERT INTO employee (employee_id, employee_name) "
-                      "SELECT printf('%06d', i), '某' FROM n");
+                      "SELECT substr('00000' || i, length('00000' || i) - 5), '某' FROM n");
         f.list.open(store::filters::all());
         auto w = f.open(97998);
         qApp->setStyleSheet(sheet);

@@ -105,8 +105,8 @@ private slots:
     void failedCounterUpdateStoresNothing() {
         TestDatabase t;
         ScriptedPrompts prompts;
-        t.db().exec("CREATE TRIGGER no_counter BEFORE UPDATE ON systemSet "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        injectFailure(t.db(), "CREATE TRIGGER no_counter BEFORE UPDATE ON systemSet "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
         f.show();
         fillValid(f);
@@ -291,8 +291,8 @@ private slots:
     void failedRewriteAndPresetAddAreReported() {
         TestDatabase t;
         ScriptedPrompts prompts;
-        t.db().exec("CREATE TRIGGER no_presets BEFORE INSERT ON PrepSet "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        injectFailure(t.db(), "CREATE TRIGGER no_presets BEFORE INSERT ON PrepSet "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         {
             TForm_Employee f(t.db(), Mode::Add, "", "", {}, nullptr);
             f.show();
@@ -304,9 +304,9 @@ private slots:
         QCOMPARE(prompts.log, (QStringList{Added, "增加预设项失败，请检查数据库是否存在"}));
         QCOMPARE(employeeCount(t.db()), 1);
 
-        t.db().exec("DROP TRIGGER no_presets");
-        t.db().exec("CREATE TRIGGER no_rewrite BEFORE UPDATE ON employee "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        removeFailure(t.db(), "no_presets");
+        injectFailure(t.db(), "CREATE TRIGGER no_rewrite BEFORE UPDATE ON employee "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         prompts.clear();
         TForm_Employee e(t.db(), Mode::Edit, "", "", "000001", nullptr);
         e.show();

@@ -83,9 +83,9 @@ private slots:
         const Kind k = Kind(kind);
         Fixture f;
         auto w = open(k, f.db(), Zhang);
-        f.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
-                                   "SELECT RAISE(ABORT, 'refused'); END")
-                        .arg(traits(k).table->name));
+        injectFailure(f.db(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN "
+                                             "SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(traits(k).table->name));
         fillValid(k, *w, "甲");
         w->saveButton->click();
         QCOMPARE(f.prompts.log, traits(k).insertFailed);
@@ -95,6 +95,7 @@ private slots:
     // Another program holding the file's write lock: the save waits out the busy
     // timeout, then says why before the kind's own message; nothing is stored.
     void saveMeetingAnotherProgramsLock() {
+        SQLITE_ONLY("another program holds the database file's write lock");
         Fixture f;
         auto w = open(Family, f.db(), Zhang);
         fillValid(Family, *w, "甲");

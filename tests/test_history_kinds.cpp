@@ -235,8 +235,8 @@ private slots:
         auto w = open(MoveTo, f.db(), Zhang);
         auto& moves = static_cast<TForm_MoveTo&>(*w);
         moves.EditMTRecord->click();
-        f.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON MoveTo BEGIN "
-                    "SELECT RAISE(ABORT, 'refused'); END");
+        injectFailure(f.db(), "CREATE TRIGGER refuse BEFORE UPDATE ON MoveTo BEGIN "
+                              "SELECT RAISE(ABORT, 'refused'); END");
         moves.Edit4->setText("改了");
         moves.AddMTRecord->click();
         QCOMPARE(f.prompts.log, (QStringList{"<beep>", "打开调动表失败"}));
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(f.markers(MoveTo), QStringList{"调岗"});
 
         // The load step does not leave update mode; a successful update does.
-        f.db().exec("DROP TRIGGER refuse");
+        removeFailure(f.db(), "refuse");
         f.prompts.clear();
         moves.SBshowAll->click();
         QCOMPARE(moves.AddMTRecord->text(), QStringLiteral("更新"));

@@ -134,9 +134,10 @@ private slots:
         Fixture f;
         f.seed(Family, Zhang.id, "甲");
         const qint64 second = f.seed(Family, Li.id, "乙");
-        f.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Family WHEN "
-                                   "old.Family_ID = %1 BEGIN SELECT RAISE(ABORT, 'no'); END")
-                        .arg(second));
+        injectFailure(f.db(),
+                      QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Family WHEN "
+                                     "old.Family_ID = %1 BEGIN SELECT RAISE(ABORT, 'no'); END")
+                          .arg(second));
         TForm_ViewRecord v(f.db(), "家庭成员");
         v.show();
         f.prompts.confirmAnswers << true;

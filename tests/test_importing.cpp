@@ -665,9 +665,9 @@ z.close()
         ScriptedProgress progress;
         ProgressRun run("正在导入", "名职工", 50);
         if (fail) {
-            t.db().exec("CREATE TRIGGER full BEFORE INSERT ON employee "
-                        "WHEN (SELECT COUNT(*) FROM employee) >= 30 "
-                        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+            injectFailure(t.db(), "CREATE TRIGGER disk_full BEFORE INSERT ON employee "
+                                  "WHEN (SELECT COUNT(*) FROM employee) >= 30 "
+                                  "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
             QVERIFY_THROWS_EXCEPTION(
                 store::DbError, storeAccepted(t.db(), sheet, matchColumns(kTitles), plan, &run));
         } else {
@@ -822,9 +822,9 @@ z.close()
 
         QVERIFY(form.loadFile(writeFile(dir, "two.csv", csvOf({goodRow(), goodRow()}))));
         QVERIFY(form.ButtonImport->isEnabled());
-        t.db().exec("CREATE TRIGGER full BEFORE INSERT ON employee "
-                    "WHEN (SELECT COUNT(*) FROM employee) >= 1 "
-                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        injectFailure(t.db(), "CREATE TRIGGER disk_full BEFORE INSERT ON employee "
+                              "WHEN (SELECT COUNT(*) FROM employee) >= 1 "
+                              "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
         QTest::mouseClick(form.ButtonImport, Qt::LeftButton);
         QCOMPARE(prompts.log.size(), 2);
         QCOMPARE(prompts.log[0], "<beep>");

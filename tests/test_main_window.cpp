@@ -117,6 +117,7 @@ private slots:
         QTest::newRow("random bytes") << QByteArray(8192, '\x17');
     }
     void unusableDatabaseEndsTheProgram() {
+        SQLITE_ONLY("a missing or unusable database file (an unreachable server: test_connection)");
         QFETCH(QByteArray, content);
         MainWindowFixture f;
         f.t.close();
@@ -263,6 +264,7 @@ private slots:
 
     // A damaged database never passes for a shorter list: the start reports it.
     void damagedDatabaseIsReportedAtStart() {
+        SQLITE_ONLY("a damaged page of the database file");
         Company f;
         f.t.db().transaction([&] {
             for (int i = 10; i < 310; ++i)
@@ -513,8 +515,8 @@ private slots:
         f.t.db().exec("INSERT INTO Family (Family_EmployeeID) VALUES ('000001')");
         f.t.db().exec("INSERT INTO Cultivate (Cultivate_EmployeeID) VALUES ('000001')");
         // The last statement of the cascade fails.
-        f.t.db().exec("CREATE TRIGGER refuse BEFORE DELETE ON Cultivate "
-                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        injectFailure(f.t.db(), "CREATE TRIGGER refuse BEFORE DELETE ON Cultivate "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         QVERIFY(f.start());
         clickRow(f.win());
         f.prompts.confirmAnswers << true;

@@ -26,11 +26,15 @@ using store::tables::employeeRecordTables;
 QStringList dump(store::Database& db) {
     QStringList rows;
     for (const QString& table : store::schema::tableNames()) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, tableOrder(table)));
         while (q.next()) {
             QStringList values;
             for (int i = 0; i < q.record().count(); ++i)
-                values << q.value(i).toString();
+                // The server's explicit row number is not part of a row's content,
+                // as SQLite's is not (SELECT * leaves it out there).
+                if (q.record().fieldName(i) != store::tables::implicitKey())
+                    values << q.value(i).toString();
             rows << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
         }
     }
@@ -167,7 +171,8 @@ private slots:
         }
         // A record of nobody keeps its number.
         db.exec("INSERT INTO Family (Family_EmployeeID, Family_Name) VALUES ('0000009', '无主')");
-        db.exec("INSERT INTO NewOldSerialNumber VALUES ('x', 'y')"); // from an earlier run
+        db.exec("INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('x', "
+                "'y')"); // from an earlier run
 
         const store::RenumberResult result = store::renumberEmployees(db);
 
@@ -185,7 +190,13 @@ private slots:
         QCOMPARE(int(result.outcome),
                  int(map.isEmpty() ? store::RenumberResult::Outcome::Unchanged
                                    : store::RenumberResult::Outcome::Renumbered));
-        QCOMPARE(db.scalar("SELECT count(*) FROM temp.sqlite_master").toInt(), 0);
+        // No temporary table is left behind.
+        QCOMPARE(db.scalar(db.engine() == store::Engine::PostgreSQL
+                               ? "SELECT count(*) FROM pg_class "
+                                 "WHERE relnamespace = pg_my_temp_schema()"
+                               : "SELECT count(*) FROM temp.sqlite_master")
+                     .toInt(),
+                 0);
     }
 
     // A failure anywhere leaves every row as it was, the map of an earlier run included.
@@ -213,8 +224,9 @@ private slots:
         Records::setWidth(db, 7);
         for (const char* id : {"0000002", "0000004", "0000005", "0000001"})
             Records::addEmployee(db, id, QString::fromLatin1(id));
-        db.exec("INSERT INTO NewOldSerialNumber VALUES ('x', 'y')");
-        db.exec("CREATE TRIGGER fail " + trigger + " BEGIN SELECT RAISE(ABORT, 'injected'); END");
+        db.exec("INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('x', 'y')");
+        injectFailure(db, "CREATE TRIGGER fail " + trigger +
+                              " BEGIN SELECT RAISE(ABORT, 'injected'); END");
         const QStringList before = dump(db);
 
         try {
@@ -227,7 +239,7 @@ private slots:
         }
         QCOMPARE(dump(db), before);
         // The same connection can renumber once the cause is gone.
-        db.exec("DROP TRIGGER fail");
+        removeFailure(db, "fail");
         store::renumberEmployees(db);
         QCOMPARE(Records::strayRecords(db), QStringList{});
         QCOMPARE(Records::employees(db).last(), QStringLiteral("0000004 0000001"));
@@ -291,7 +303,9 @@ private slots:
         QFETCH(QStringList, log);
         GappedCompany f;
         QVERIFY(f.start());
-        if (!setup.isEmpty())
+        if (setup.startsWith("CREATE TRIGGER"))
+            injectFailure(f.w->db(), setup);
+        else if (!setup.isEmpty())
             f.w->db().exec(setup);
         const QStringList before = dump(f.w->db());
         f.prompts.clear();
@@ -328,7 +342,8 @@ private slots:
         const int sales = f.addDept("销售部", true);
         f.addDept("华东区", false, sales);
         f.t.db().exec("INSERT INTO PrepSet (set_id, set_name) VALUES (1, '工程师')");
-        f.t.db().exec("INSERT INTO NewOldSerialNumber VALUES ('1', '2')");
+        f.t.db().exec(
+            "INSERT INTO NewOldSerialNumber (NewEmployeeID, OldEmployeeID) VALUES ('1', '2')");
         f.t.db().exec("INSERT INTO TabUser (User_Name, User_PassWord, user_leave) "
                       "VALUES ('clerk', 'hash', '0')");
         f.t.db().exec("UPDATE systemSet SET systemname = '本厂', CorpName = '本厂', "
@@ -386,7 +401,9 @@ private slots:
         GappedCompany f;
         f.addDept("销售部", true);
         QVERIFY(f.start());
-        if (!setup.isEmpty())
+        if (setup.startsWith("CREATE TRIGGER"))
+            injectFailure(f.w->db(), setup);
+        else if (!setup.isEmpty())
             f.w->db().exec(setup);
         const QStringList before = dump(f.w->db());
         f.prompts.clear();

@@ -436,7 +436,7 @@ private slots:
         });
         QSqlQueryModel model;
         QSqlQuery q(t.db().connection()); // scrollable, as a list model needs
-        QVERIFY(q.exec("SELECT i, r, s FROM x ORDER BY rowid"));
+        QVERIFY(q.exec("SELECT i, r, s FROM x ORDER BY i IS NULL, i"));
         model.setQuery(std::move(q));
         QVERIFY(!modelIsEmpty(model));
         QCOMPARE(fieldTypesOf(model),
@@ -454,6 +454,7 @@ private slots:
 
     // A query model stops at a failed read as at its end: the grid reports it.
     void sqlModelReadFailureIsReported() {
+        SQLITE_ONLY("a damaged page of the database file");
         TestDatabase t;
         t.db().transaction([&] {
             for (int i = 1; i <= 300; ++i)

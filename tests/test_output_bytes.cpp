@@ -102,7 +102,21 @@ private slots:
     // stored bytes.
     void sameBytesFromTheDatabase() {
         TestDatabase t;
-        const QList<QByteArray> cells = cellBytes();
+        QList<QByteArray> cells = cellBytes();
+        if (TestDatabase::onServer()) {
+            // The server's text cannot hold U+0000: such a text is refused with a
+            // message that says so, and nothing is stored.
+            const QByteArray nul("nul\0inside", 10);
+            QVERIFY(cells.removeAll(nul) == 1);
+            try {
+                t.db().exec("INSERT INTO employee (employee_id, employee_name) VALUES (?, ?)",
+                            {"000099", QString::fromUtf8(nul)});
+                QFAIL("a text holding U+0000 was stored");
+            } catch (const store::DbError& e) {
+                QVERIFY2(e.text().contains("U+0000"), qPrintable(e.text()));
+            }
+            QCOMPARE(t.db().scalar("SELECT count(*) FROM employee").toInt(), 0);
+        }
         t.db().transaction([&] {
             for (int i = 0; i < cells.size(); ++i)
                 t.db().exec("INSERT INTO employee (employee_id, employee_name, employee_memo) "

@@ -86,7 +86,7 @@ void insertEmployee(store::Database& db, const QString& id, const QString& name)
 void insertEmployees(store::Database& db, int count) {
     db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
             "INSERT INTO employee (employee_id, employee_name, employee_sex) "
-            "SELECT printf('%06d', i), '职工' || i, '男' FROM n",
+            "SELECT substr('00000' || i, length('00000' || i) - 5), '职工' || i, '男' FROM n",
             {count});
 }
 
@@ -250,6 +250,7 @@ private slots:
     // A list that cannot be read whole (a damaged page) writes no file, from either
     // export command, and the general error report says why.
     void readFailureWritesNoFile() {
+        SQLITE_ONLY("a damaged page of the database file");
         ScriptedPrompts prompts;
         TestDatabase t;
         QTemporaryDir dir;

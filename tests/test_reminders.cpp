@@ -160,9 +160,8 @@ private slots:
         QVERIFY(!shown("admin")); // a second login the same day
         QVERIFY(shown("clerk"));  // another user
         // The memory outlives the connection, as it does a restart of the program.
-        const QString path = t.path();
         t.close();
-        auto again = store::Database::open(path);
+        auto again = t.openAgain();
         QVERIFY(
             !std::unique_ptr<TForm_Reminder>(TForm_Reminder::showFor(*again, "admin", nullptr)));
         fixClock(QDate(2026, 3, 11)); // a new day
@@ -245,14 +244,13 @@ private slots:
         s.corpName = QStringLiteral("青禾公司");
         s.save(t.db());
         t.db().exec("ALTER TABLE systemSet DROP COLUMN reminder_days");
-        const QString path = t.path();
         t.close();
-        auto db = store::Database::open(path);
+        auto db = t.openAgain();
         const auto upgraded = store::SystemSettings::load(*db);
         QCOMPARE(upgraded.reminderDays, 7);
         QCOMPARE(upgraded.corpName, QStringLiteral("青禾公司"));
         db.reset();
-        QVERIFY(store::Database::open(path)); // a second opening leaves it as it is
+        QVERIFY(t.openAgain()); // a second opening leaves it as it is
     }
 };
 

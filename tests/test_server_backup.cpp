@@ -6,11 +6,19 @@
 #include "ScriptedPrompts.h"
 #include "ServerDatabase.h"
 #include "TestDatabase.h"
+#include "Widgets.h"
+#include "app/Umain.h"
+#include "common/Modal.h"
 #include "common/ProgramFolder.h"
 #include "maintenance/UDataBak.h"
 #include "store/Connection.h"
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
+#include "users/UUserLogin.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
 
 #include <QDir>
 #include <QFile>
@@ -204,6 +212,53 @@ private slots:
         }
         QCOMPARE(prompts.messages(), QStringList{TForm_DataBak::restoreFailedText()});
         QCOMPARE(depts(o.server), QString("总部,财务,后来"));
+    }
+    // From the main window: "备份数据" and "还原数据" on the server the connection file
+    // names; after the restore the window works on the restored rows.
+    void mainWindowBacksUpAndRestores() {
+        Office o;
+        TestDatabase t(false); // the program folder: connection file and backup
+        store::saveConnectionSettings(o.server.settings());
+        ScriptedPrompts prompts;
+        ScriptedProgress progress;
+        TForm_Main w;
+        modal::setHook([](QDialog& d) {
+            auto* login = qobject_cast<TForm_UserLogin*>(&d);
+            if (!login)
+                return int(QDialog::Rejected);
+            login->show();
+            login->ComboBox1->setEditText("admin");
+            login->Edit1->setText("admin");
+            login->btOK->click();
+            return login->result();
+        });
+        QVERIFY(w.Create());
+        QCOMPARE(w.db().engine(), store::Engine::PostgreSQL);
+        const auto pressButton1 = [](QDialog& d) {
+            auto* bak = qobject_cast<TForm_DataBak*>(&d);
+            if (!bak)
+                return int(QDialog::Rejected);
+            bak->Button1->click();
+            return bak->result();
+        };
+        modal::setHook(pressButton1);
+        w.action("N15")->trigger();
+        QCOMPARE(prompts.messages(), QStringList{"备份成功！"});
+        o.server.psql("DELETE FROM dept");
+        w.FormShowRefresh();
+        QTreeWidget* tree = part<QTreeWidget>(w, "dept_Tree");
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 0);
+        prompts.clear();
+        prompts.confirmAnswers.enqueue(true);
+        w.action("N16")->trigger();
+        modal::setHook({});
+        QCOMPARE(prompts.messages(), QStringList{"数据还原成功"});
+        QCOMPARE(depts(o.server), QString("总部,财务"));
+        QCOMPARE(w.db().scalar("SELECT count(*) FROM dept").toInt(), 2);
+        // The window reconnected and shows the restored departments.
+        tree = part<QTreeWidget>(w, "dept_Tree");
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
+        QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("总部"));
     }
 };
 

@@ -764,9 +764,9 @@ private slots:
                                             false, "a1");
         if (!refused.contains(" ON "))
             refused += " ON dept";
-        t.db().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                        .arg(refused));
+        injectFailure(t.db(), QStringLiteral("CREATE TRIGGER refuse BEFORE %1 "
+                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                  .arg(refused));
         TForm_DeptSet w(t.db());
         w.show();
         clickRow(w.FirstDeptList, 0);

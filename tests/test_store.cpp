@@ -19,6 +19,7 @@
 #include "store/SystemSettings.h"
 #include "store/UserStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -51,6 +52,29 @@ void addEmployees(Database& db, int count) {
                     {QString::asprintf("%06d", i), QString("员工%1").arg(i), QString(100, 'm'),
                      QStringLiteral("名称%1").arg(i % 300) + QString(40, 'x')});
     });
+}
+
+// Every row of every table of an SQLite file (the name index included), each value
+// as SQLite quotes it, so that 5 and '5' differ; rows in table order.
+QStringList everyRowOfFile(Database& db) {
+    QStringList rows;
+    QSqlQuery tables = db.exec("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND "
+                               "name NOT LIKE 'sqlite%' ORDER BY name");
+    while (store::nextRow(tables)) {
+        const QString table = tables.value(0).toString();
+        QStringList quoted;
+        QSqlQuery columns = db.exec(QString("SELECT name FROM pragma_table_info('%1')").arg(table));
+        while (store::nextRow(columns))
+            quoted << "quote(" + columns.value(0).toString() + ")";
+        const bool rowid = !tables.value(1).toString().contains("WITHOUT ROWID");
+        QSqlQuery q = db.exec(
+            QString("SELECT %1 FROM %2 ORDER BY %3")
+                .arg(quoted.join(" || '|' || "), table, rowid ? "rowid" : QString::number(1)));
+        rows << table;
+        while (store::nextRow(q))
+            rows << q.value(0).toString();
+    }
+    return rows;
 }
 
 constexpr QFile::Permissions kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -393,6 +417,53 @@ private slots:
         QCOMPARE(m.rowCount(), 0);
     }
 
+    // A streamed export reads every text as stored, NULL apart from empty, on both
+    // engines: on a server the rows of a statement without values come as COPY text
+    // (escapes decoded here), those of one with values row by row.
+    void streamedRowsKeepEveryValue_data() {
+        QTest::addColumn<store::RecordQuery>("query");
+        QTest::newRow("every row") << store::RecordQuery();
+        QTest::newRow("bound value")
+            << store::RecordQuery().where("employee_type", store::Condition::Equal, "正式");
+    }
+    void streamedRowsKeepEveryValue() {
+        QFETCH(store::RecordQuery, query);
+        TestDatabase t;
+        const QVariant null(QMetaType(QMetaType::QString));
+        const QList<QVariant> memos = {
+            "tab\there", "line\nbreak\r\n", "back\\slash\\", "\\N",   "\\t", QString(""),
+            null,        "\"quoted\";",     "😀笑\v\f\b",     "end\\",
+        };
+        t.db().transaction([&] {
+            for (int i = 0; i < memos.size(); ++i)
+                t.db().exec("INSERT INTO employee (employee_id, employee_type, employee_memo, "
+                            "employee_name) VALUES (?, '正式', ?, ?)",
+                            {QString::asprintf("%06d", i + 1), memos[i],
+                             i % 2 ? null : QVariant(QString("名%1").arg(i))});
+        });
+        store::RecordRowStream rows(t.db(), store::tables::employee(), query,
+                                    {"employee_id", "employee_memo", "employee_name"});
+        // Read as the writers read (row by row index), then by next() from the start.
+        auto readAll = [&](bool byIndex) {
+            QList<QVariant> seen;
+            while (byIndex ? rows.moveTo(seen.size()) : rows.next()) {
+                seen << (rows.isNull(1) ? null : QVariant(rows.text(1)));
+                QCOMPARE(QString::fromUtf8(rows.utf8(1)), rows.text(1));
+                QCOMPARE(rows.isNull(2), seen.size() % 2 == 0);
+            }
+            QCOMPARE(seen.size(), memos.size());
+            for (int i = 0; i < memos.size(); ++i) {
+                QCOMPARE(seen[i].isNull(), memos[i].isNull());
+                QCOMPARE(seen[i].toString(), memos[i].toString());
+            }
+        };
+        readAll(true);
+        QVERIFY(rows.moveTo(3)); // back to an earlier row
+        QCOMPARE(rows.text(0), "000004");
+        rows.restart();
+        readAll(false);
+    }
+
     // Which employees the department views select.
     void departmentViews_data() {
         QTest::addColumn<store::RecordQuery>("query");
@@ -553,7 +624,7 @@ private slots:
     // photo bytes as they were; the change log's chain still verifies there, and new
     // rows continue after the copied keys. A second copy into the same database, and
     // a copy stopped halfway, change nothing there.
-    void copyToServerKeepsEveryRow() {
+    void copyToServerAndBackKeepsEveryRow() {
         if (!TestDatabase::onServer())
             QSKIP("copies to the test server: runs as test_store_pg");
         QTemporaryDir dir;
@@ -628,6 +699,28 @@ private slots:
         store::EmployeeListModel found(*target);
         found.open(store::RecordQuery().where("employee_name", store::Condition::Contains, "笑"));
         QCOMPARE(found.rowCount(), 1);
+
+        // And back into a new file: every table the same as the first file's, value
+        // for value and in table order; a stopped copy or one onto an existing file
+        // leaves nothing.
+        const QString back = dir.path() + "/back.mdb";
+        {
+            ScriptedProgress stopping;
+            stopping.stopAfter = 5;
+            QVERIFY(!store::copyToFile(*target, back));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"source.mdb"});
+        QVERIFY_THROWS_EXCEPTION(DbError, store::copyToFile(*target, file));
+        store::CopiedRows copiedBack;
+        QVERIFY(store::copyToFile(*target, back, &copiedBack));
+        QCOMPARE(copiedBack, copied);
+        QCOMPARE(QFileInfo(back).permissions() & kOthers, QFile::Permissions());
+        {
+            auto backFile = Database::open(back);
+            QCOMPARE(everyRowOfFile(*backFile), everyRowOfFile(*source));
+            QCOMPARE(store::changelog::verify(*backFile).outcome,
+                     store::changelog::Verification::Outcome::Whole);
+        }
         QCOMPARE(store::DeptStore(*target).InsertDept(0, true, "新部门"), 3);
 
         QVERIFY_THROWS_EXCEPTION(DbError, store::copyToServer(*source, where));

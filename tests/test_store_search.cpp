@@ -357,7 +357,11 @@ private slots:
                     t->db().exec("INSERT INTO employee (employee_id, employee_sex, employee_type, "
                                  "employee_birthday) VALUES (?, ?, ?, ?)",
                                  {QString::asprintf("%06d", i), i % 3 ? "男" : "女",
-                                  i % 7 ? "正式" : "辞职",
+                                  // the filter's column: the excluded value, two others, NULLs
+                                  i % 7 == 0    ? QVariant("辞职")
+                                  : i % 13 == 4 ? QVariant(QMetaType(QMetaType::QString))
+                                  : i % 5 == 1  ? QVariant("试用")
+                                                : QVariant("正式"),
                                   i % 11 == 5 || (i > 9000 && i < 9900)
                                       ? QVariant(QMetaType(QMetaType::QString))
                                       : QVariant(QString::asprintf("19%02d", i % 50))});

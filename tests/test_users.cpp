@@ -269,8 +269,8 @@ private slots:
         TestDatabase t;
         ScriptedPrompts prompts;
         store::UserStore(t.db()).add("bob", "one");
-        t.db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON TabUser "
-                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        injectFailure(t.db(), "CREATE TRIGGER refuse BEFORE UPDATE ON TabUser "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         TForm_UserSet w(t.db());
         w.show();
         clickRow(w.UserList, 1);

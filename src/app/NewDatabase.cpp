@@ -14,13 +14,15 @@
 //
 //   qinghe_newdb [--admin-password-file FILE] --server CONNECTION
 //   qinghe_newdb --copy FILE --server CONNECTION
+//   qinghe_newdb --server CONNECTION --copy-to FILE
 //
 // CONNECTION names an empty database on a PostgreSQL server in libpq's words,
 // "host=… port=… dbname=… user=…" (service=… and passfile=… too; never a
 // password). The first form creates the tables there with the content of a new
 // installation; the second copies the database file FILE there instead, in one
 // transaction, and compares every table's row count after. Both refuse a database
-// that already holds tables.
+// that already holds tables. The third is the way back: it copies the database
+// CONNECTION into the new file FILE (never replacing a file), the same way.
 #include "common/PasswordFile.h"
 #include "common/ProgramFolder.h"
 #include "common/TerminalProgress.h"
@@ -37,8 +39,33 @@
 
 namespace {
 
-// --server, with or without --copy.
-int onServer(const QString& connection, const QString& copyFrom, const QString& password) {
+// --server --copy-to FILE: the server's database into a new file.
+int copyBack(const store::ConnectionSettings& where, const QString& file) {
+    QElapsedTimer timer;
+    timer.start();
+    auto source = store::Database::open(where);
+    TerminalProgress::stopOnSignals();
+    TerminalProgress progress;
+    Progress::install(&progress);
+    store::CopiedRows copied;
+    const bool whole = store::copyToFile(*source, file, &copied);
+    Progress::install(nullptr);
+    if (!whole) {
+        std::fprintf(stderr, "qinghe_newdb: stopped; %s was not created\n",
+                     qPrintable(QDir::toNativeSeparators(file)));
+        return 128 + TerminalProgress::stopSignal();
+    }
+    for (const auto& [table, rows] : copied)
+        std::printf("%-20s %lld rows\n", qPrintable(table), static_cast<long long>(rows));
+    std::printf("copied %s to %s in %lld ms; every table's row count checked\n",
+                qPrintable(source->path()), qPrintable(QDir::toNativeSeparators(file)),
+                static_cast<long long>(timer.elapsed()));
+    return 0;
+}
+
+// --server, with or without --copy or --copy-to.
+int onServer(const QString& connection, const QString& copyFrom, const QString& copyTo,
+             const QString& password) {
     QElapsedTimer timer;
     timer.start();
     try {
@@ -48,6 +75,8 @@ int onServer(const QString& connection, const QString& copyFrom, const QString& 
                                  "\"host=HOST port=PORT dbname=NAME user=USER\"\n");
             return 2;
         }
+        if (!copyTo.isEmpty())
+            return copyBack(where, copyTo);
         if (copyFrom.isEmpty()) {
             store::Database::create(where, password);
             std::printf("created the tables on %s in %lld ms\n",
@@ -108,6 +137,11 @@ int main(int argc, char** argv) {
                                            "instead of creating a new database."),
                             QStringLiteral("FILE"));
     parser.addOption(copy);
+    QCommandLineOption copyTo(QStringLiteral("copy-to"),
+                              QStringLiteral("With --server: copy the database CONNECTION into "
+                                             "the new database file FILE."),
+                              QStringLiteral("FILE"));
+    parser.addOption(copyTo);
     parser.addPositionalArgument(QStringLiteral("path"),
                                  QStringLiteral("Database file (default: data/adjt.mdb beside "
                                                 "the program)."));
@@ -128,10 +162,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "qinghe_newdb: --server takes no PATH\n");
             return 2;
         }
-        return onServer(parser.value(server), parser.value(copy), password);
+        if (parser.isSet(copy) && parser.isSet(copyTo)) {
+            std::fprintf(stderr, "qinghe_newdb: --copy and --copy-to go in opposite ways; "
+                                 "give one\n");
+            return 2;
+        }
+        return onServer(parser.value(server), parser.value(copy), parser.value(copyTo), password);
     }
-    if (parser.isSet(copy)) {
-        std::fprintf(stderr, "qinghe_newdb: --copy needs --server CONNECTION\n");
+    if (parser.isSet(copy) || parser.isSet(copyTo)) {
+        std::fprintf(stderr, "qinghe_newdb: --copy and --copy-to need --server CONNECTION\n");
         return 2;
     }
 

@@ -13,11 +13,13 @@
 #include "maintenance/SkinEngine.h"
 #include "settings/UConnectionSet.h"
 #include "store/ChangeLog.h"
+#include "store/ChangeWatch.h"
 #include "store/Database.h"
 #include "store/DatabaseFile.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeColumns.h"
 #include "store/EmployeeListModel.h"
+#include "store/Presence.h"
 #include "store/SystemSettings.h"
 #include "users/UFirstPassword.h"
 #include "users/UUserLogin.h"
@@ -57,6 +59,8 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent) {
 }
 
 TForm_Main::~TForm_Main() {
+    delete m_watch;
+    m_presence.reset();
     // The list reads through the connection: drop it first.
     if (DBGridEhEmployee)
         DBGridEhEmployee->setModel(nullptr);
@@ -184,6 +188,7 @@ bool TForm_Main::Create() {
         store::changelog::setUser(CurrentUser);
         break;
     }
+    joinOthers();
 
     ADOQDBGrid = new store::EmployeeListModel(*m_db, this);
     ADOQDBGrid->setObjectName(QStringLiteral("ADOQDBGrid"));
@@ -215,6 +220,9 @@ bool TForm_Main::Create() {
 bool TForm_Main::connectDatabase() {
     // The connection of an earlier round goes first: never two at once, never an old
     // one left behind when the new one fails.
+    delete m_watch;
+    m_watch = nullptr;
+    m_presence.reset();
     m_db.reset();
     for (;;) {
         try {
@@ -273,6 +281,7 @@ void TForm_Main::FormShowRefresh() {
 
 void TForm_Main::setCountLine(const QString& text) {
     Label2->setText(text);
+    m_countShown = ADOQDBGrid ? ADOQDBGrid->rowCount() : -1;
 }
 
 void TForm_Main::StartClock() {

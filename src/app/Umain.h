@@ -28,9 +28,13 @@ namespace queries {
 struct MainList;
 }
 namespace store {
+class ChangeWatch;
 class Database;
 class EmployeeListModel;
 struct RecordQuery;
+namespace presence {
+class Registration;
+}
 } // namespace store
 
 // The main window: owns the one database connection for the whole run, the
@@ -58,6 +62,8 @@ public:
     // The departments last chosen in the tree (a new employee is preset to them).
     DeptPair chosenDepts() const { return {CurFirstDept, CurSecondDept}; }
     QString currentUser() const { return CurrentUser; }
+    // This copy's entry among the running copies (none when it could not register).
+    store::presence::Registration* registration() const { return m_presence.get(); }
 
     // Every menu item and drop-down item by its name.
     QAction* action(const QString& name) const;
@@ -141,6 +147,14 @@ private:
     // Sorts by one of the grid's columns, ascending first, then reversing.
     void sortByColumn(const QString& column);
 
+    // Registers this copy among the running ones and watches for the others' changes.
+    void joinOthers();
+    // Another copy changed the database: the list reads its rows again under its
+    // filter and order, keeping the current row; the count line follows.
+    void refreshChanged();
+    // The database file was replaced under the program: say so, once.
+    void fileReplaced();
+
     void buildLayout();
     void buildMenus();
     void buildToolBar();
@@ -193,7 +207,11 @@ private:
 
     store::ConnectionSettings m_connection;
     std::unique_ptr<store::Database> m_db;
+    // After m_db: goes before the connection it writes through.
+    std::unique_ptr<store::presence::Registration> m_presence;
+    store::ChangeWatch* m_watch = nullptr;
     QElapsedTimer m_clock;
     qint64 m_clockStart = 0;
     bool m_shown = false;
+    int m_countShown = -1; // the number the count line shows, when it is the list's
 };

@@ -34,8 +34,10 @@
 #include "settings/UDeptSet.h"
 #include "settings/UPrepSet.h"
 #include "settings/Usystemset.h"
+#include "store/ChangeWatch.h"
 #include "store/Database.h"
 #include "store/EmployeeListModel.h"
+#include "store/Presence.h"
 #include "users/UChangeLog.h"
 #include "users/UUserSet.h"
 
@@ -99,6 +101,7 @@ void TForm_Main::N9Click() {
 
 void TForm_Main::N70Click() {
     TForm_UserSet window(*m_db, this);
+    window.setOwnCopy(m_presence ? m_presence->id() : 0);
     modal::run(window);
 }
 void TForm_Main::ChangeLogClick() {
@@ -292,6 +295,10 @@ void TForm_Main::N67Click() {
 // ---- maintenance ----
 
 void TForm_Main::RepairNumberClick() {
+    // Alone on the database until the work is done, or not at all.
+    const auto hold = maintenance::holdWholeDatabase(*m_db, m_presence.get(), this);
+    if (!hold)
+        return;
     if (!Prompts::current().confirm(
             QStringLiteral(" 您确实要如此操作吗？此操作将重新分配所有职工编号"), this))
         return;
@@ -309,6 +316,9 @@ void TForm_Main::RepairNumberClick() {
 }
 
 void TForm_Main::InitializeClick() {
+    const auto hold = maintenance::holdWholeDatabase(*m_db, m_presence.get(), this);
+    if (!hold)
+        return;
     if (!Prompts::current().confirm(QStringLiteral("初始化将删除所有职工、部门和历史记录，"
                                                    "只保留用户。确定要继续吗？"),
                                     this))
@@ -327,6 +337,11 @@ void TForm_Main::N15Click() {
 }
 
 void TForm_Main::N16Click() {
+    // No other copy may work on the database that is replaced: the hold lasts
+    // until this copy works on the restored one.
+    const auto hold = maintenance::holdWholeDatabase(*m_db, m_presence.get(), this);
+    if (!hold)
+        return;
     // The list and the connection are closed while the file is replaced; every
     // window that holds them keeps them through the restore.
     ADOQDBGrid->close();
@@ -349,7 +364,17 @@ void TForm_Main::N16Click() {
         close();
         return;
     }
+    // The restored database holds the entries of its own time, not ours.
+    if (m_presence) {
+        try {
+            m_presence->renew();
+        } catch (...) {
+            reportCurrentException(this);
+        }
+    }
     FormShowRefresh();
+    if (m_watch)
+        m_watch->check();
 }
 
 void TForm_Main::SkinClick() {

@@ -10,6 +10,7 @@
 #include "store/Database.h"
 #include "store/DeptStore.h"
 #include "store/PrepSetStore.h"
+#include "store/RecordConflict.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -340,8 +341,9 @@ void TForm_Employee::Button1Click() {
         // A refused or failed insert keeps everything typed, so that nothing is lost.
         if (!InsertEmployee())
             return;
-    } else {
-        UpdateEmployee();
+    } else if (!UpdateEmployee()) {
+        // Refused as changed by someone else: the form stays open with what was typed.
+        return;
     }
     LoadPickLists();
     LoadFirstDepts();
@@ -363,16 +365,10 @@ bool TForm_Employee::InsertEmployee() {
             this);
         return false;
     }
+    const QString takenNumber =
+        QStringLiteral("职工编号%1已被其他职工使用，不能保存！请先运行\"修复并重新计算编号\"。");
+    store::EmployeeStore::Inserted inserted;
     try {
-        if (employees.exists(number)) {
-            Prompts::current().beep();
-            Prompts::current().message(
-                QStringLiteral(
-                    "职工编号%1已被其他职工使用，不能保存！请先运行\"修复并重新计算编号\"。")
-                    .arg(number),
-                this);
-            return false;
-        }
         bool isNumber = false;
         const qint64 value = number.toLongLong(&isNumber);
         if (!isNumber) {
@@ -382,16 +378,26 @@ bool TForm_Employee::InsertEmployee() {
         const QString type = Edit15->text().trimmed();
         const bool storePhoto =
             m_photoChosen && (type == QLatin1String("jpg") || type == QLatin1String("bmp"));
-        employees.insertNumbered(formRecord(), storePhoto, value);
+        inserted = employees.insertNumbered(formRecord(), storePhoto, value);
     } catch (const store::DbError&) {
         Prompts::current().message(failed, this);
         return false;
     }
+    if (!inserted.stored) {
+        Prompts::current().beep();
+        Prompts::current().message(takenNumber.arg(inserted.number), this);
+        return false;
+    }
     Prompts::current().message(QStringLiteral("添加成功！"), this);
+    // Another clerk stored an employee under the proposed number meanwhile.
+    if (inserted.number != number)
+        Prompts::current().message(QStringLiteral("职工编号%1已被其他用户使用，本职工的编号为%2。")
+                                       .arg(number, inserted.number),
+                                   this);
     return true;
 }
 
-void TForm_Employee::UpdateEmployee() {
+bool TForm_Employee::UpdateEmployee() {
     const QString type = Edit15->text().trimmed();
     store::PhotoWrite photo = store::PhotoWrite::Keep;
     if (type == NoPhoto)
@@ -401,9 +407,15 @@ void TForm_Employee::UpdateEmployee() {
     try {
         if (store::EmployeeStore(m_db).update(formRecord(), photo))
             Prompts::current().message(QStringLiteral("更新成功！"), this);
+    } catch (const store::RecordConflict& conflict) {
+        // Another user changed or deleted the employee since the form was filled.
+        Prompts::current().beep();
+        Prompts::current().message(conflict.text(), this);
+        return false;
     } catch (const store::DbError&) {
         Prompts::current().message(QStringLiteral("更新不成功"), this);
     }
+    return true;
 }
 
 void TForm_Employee::autoSavePresets(const QString& bank, const QString& city,

@@ -115,7 +115,8 @@ private:
 
     void Button1Click();
     bool InsertEmployee();
-    void UpdateEmployee();
+    // False when the save was refused because another user changed the employee.
+    bool UpdateEmployee();
     void Button3Click();
     void Button4Click();
     void Edit2Exit();
@@ -130,4 +131,8 @@ private:
     // The photo to store: for a chosen file its bytes; in edit mode the stored ones.
     EmployeePhoto::Photo m_photo;
     bool m_photoChosen = false;
+    // Edit mode: the row the form was filled from and its change counter then, so
+    // that the save stores nothing over another user's change.
+    qint64 m_rowKey = -1;
+    qint64 m_version = -1;
 };

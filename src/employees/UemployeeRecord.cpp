@@ -56,6 +56,8 @@ store::EmployeeRecord TForm_Employee::formRecord() const {
               boxText(findChild<QObject*>(QString::fromLatin1(f.box))));
     r.photoType = Edit15->text().trimmed();
     r.photo = m_photo.bytes;
+    r.rowKey = m_rowKey;
+    r.version = m_version;
     return r;
 }
 
@@ -83,6 +85,8 @@ bool TForm_Employee::LoadEmployeeIntoForm(const QString& employeeId) {
     }
     Edit15->setText(r->photoType);
     Edit1->setEnabled(false);
+    m_rowKey = r->rowKey;
+    m_version = r->version;
 
     m_photo = {};
     m_photo.bytes = r->photo;

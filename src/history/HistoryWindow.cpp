@@ -9,9 +9,12 @@
 #include "history/HistoryGrid.h"
 #include "history/USelectEmployee.h"
 #include "output/GridExport.h"
+#include "store/ChangeWatch.h"
 #include "store/DbError.h"
+#include "store/RecordConflict.h"
 #include "store/RecordListModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -115,9 +118,23 @@ HistoryWindow::HistoryWindow(store::Database& db, const history::Kind& kind,
         connect(resetButton, &QPushButton::clicked, this, &HistoryWindow::ResetClick);
     connect(showAllButton, &QPushButton::clicked, this, &HistoryWindow::ShowAllClick);
     connect(outputButton, &QPushButton::clicked, this, &HistoryWindow::OutputClick);
+    connect(new store::ChangeWatch(db, this), &store::ChangeWatch::changed, this,
+            &HistoryWindow::refreshChanged);
 }
 
 HistoryWindow::~HistoryWindow() = default;
+
+void HistoryWindow::refreshChanged() {
+    // An editor open in a cell has the focus inside the grid.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!list->isOpen() || (focus && focus != grid && grid->isAncestorOf(focus)))
+        return;
+    try {
+        history::selectRow(grid, store::reopenKeepingRow(*list, history::currentRow(grid)));
+    } catch (const store::DbError&) {
+        // The list reported its failure; the next change tries again.
+    }
+}
 
 void HistoryWindow::addRow(const QString& label, const QList<QWidget*>& controls) {
     if (!label.isEmpty())
@@ -324,6 +341,7 @@ void HistoryWindow::EditRecordClick() {
         }
     }
     m_loadedKey = key;
+    m_loadedVersion = record->version;
     setUpdateMode(true);
 }
 
@@ -348,7 +366,9 @@ void HistoryWindow::DeleteRecordClick() {
     }
     if (Prompts::current().confirm(QStringLiteral("您确定要删除此记录吗？"), this)) {
         try {
-            store::HistoryStore(m_db, *m_kind.table).remove(list->rowKey(row));
+            const qint64 key = list->rowKey(row);
+            store::HistoryStore(m_db, *m_kind.table).remove(key);
+            m_deletedHere.insert(key);
         } catch (...) {
             reportCurrentException(this);
             return;
@@ -366,7 +386,9 @@ void HistoryWindow::GridCtrlDelete() {
     if (row < 0 || !Prompts::current().confirm(QStringLiteral("Delete record?"), this))
         return;
     try {
-        store::HistoryStore(m_db, *m_kind.table).remove(list->rowKey(row));
+        const qint64 key = list->rowKey(row);
+        store::HistoryStore(m_db, *m_kind.table).remove(key);
+        m_deletedHere.insert(key);
     } catch (...) {
         reportCurrentException(this);
         return;
@@ -403,16 +425,23 @@ void HistoryWindow::insertRecord() {
 
 bool HistoryWindow::updateRecord() {
     // The record "编辑记录" loaded is the one rewritten, whatever row is selected now.
+    // The update is checked against the record as "编辑记录" read it: changed or
+    // deleted by another user since, nothing is stored and the window says who.
     const store::HistoryStore store(m_db, *m_kind.table);
     try {
-        if (!store.exists(m_loadedKey)) {
+        if (m_deletedHere.contains(m_loadedKey)) {
             Prompts::current().message(RecordGone, this);
         } else {
             const QList<store::ColumnValue> values = collect();
-            store.update(m_loadedKey, values);
+            store.update(m_loadedKey, values, m_loadedVersion);
             if (!m_kind.updated.isEmpty())
                 Prompts::current().message(m_kind.updated, this);
         }
+    } catch (const store::RecordConflict& conflict) {
+        // What was typed stays, so that it can be copied into the record read again.
+        Prompts::current().beep();
+        Prompts::current().message(conflict.text(), this);
+        return false;
     } catch (const store::DbError&) {
         say(m_kind.updateFailed);
         if (m_kind.failedUpdateKeepsAll)

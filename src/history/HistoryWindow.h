@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class QComboBox;
@@ -137,6 +138,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Another copy changed the database: the grid reads its rows again, keeping the
+    // current record and the order (not while a cell is being edited).
+    void refreshChanged();
     QString textOf(const QWidget* input) const;
     void setTextOf(QWidget* input, const QString& text);
     // Empties an input; a drop-down list loses its entries too when entriesToo.
@@ -155,5 +159,7 @@ private:
     QGridLayout* m_rows;
     int m_rowCount = 0;
     bool m_update = false;
-    qint64 m_loadedKey = -1; // the record "编辑记录" loaded
+    qint64 m_loadedKey = -1;     // the record "编辑记录" loaded
+    qint64 m_loadedVersion = -1; // its change counter then: the update is checked against it
+    QSet<qint64> m_deletedHere;  // records this window deleted itself
 };

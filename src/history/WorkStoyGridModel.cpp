@@ -5,6 +5,7 @@
 #include "common/TextRules.h"
 #include "history/HistoryValidation.h"
 #include "store/HistoryStore.h"
+#include "store/RecordConflict.h"
 #include "store/Tables.h"
 
 namespace {
@@ -73,8 +74,14 @@ bool WorkStoyGridModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     }
     try {
+        // Checked against the row as the grid read it.
         store::HistoryStore(database(), table())
-            .update(rowKey(index.row()), {{column, TextRules::trimBlanks(text)}});
+            .update(rowKey(index.row()), {{column, TextRules::trimBlanks(text)}},
+                    rowVersion(index.row()));
+    } catch (const store::RecordConflict& conflict) {
+        Prompts::current().beep();
+        Prompts::current().message(conflict.text());
+        return false;
     } catch (...) {
         reportCurrentException();
         return false;

@@ -3,6 +3,7 @@
 #include "common/Progress.h"
 #include "common/Prompts.h"
 #include "store/Initialisation.h"
+#include "store/Presence.h"
 #include "store/Renumbering.h"
 #include "store/Tables.h"
 
@@ -54,6 +55,18 @@ QStringList failureMessages(const store::RenumberError& e) {
 }
 
 } // namespace
+
+std::unique_ptr<store::presence::WholeHold>
+holdWholeDatabase(store::Database& db, const store::presence::Registration* own, QWidget* window) {
+    try {
+        const BusyCursor busy;
+        return std::make_unique<store::presence::WholeHold>(db, own);
+    } catch (const store::DbError& e) {
+        Prompts::current().beep();
+        Prompts::current().message(e.text(), window);
+    }
+    return nullptr;
+}
 
 bool repairNumbers(store::Database& db, QWidget* window) {
     Prompts& prompts = Prompts::current();

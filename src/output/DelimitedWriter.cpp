@@ -1,6 +1,7 @@
 // Text (TAB-separated) and CSV (";"-separated, every cell quoted) files: lines
 // end in CR LF except the last one.
 #include "output/GridWriters.h"
+#include "output/Utf8ToGbk.h"
 
 namespace output::detail {
 
@@ -50,6 +51,33 @@ public:
             m_sink.raw('"');
     }
 
+    // A whole record of UTF-8 cells, line break first, written in one piece. False,
+    // with nothing written, when a cell is not well-formed UTF-8.
+    bool utf8Record(const QList<QByteArrayView>& cells) {
+        qsizetype most = 2 + 3 * cells.size();
+        for (QByteArrayView c : cells)
+            most += 2 * c.size(); // appendUtf8AsGbk's bound
+        char* const start = m_sink.claim(most);
+        char* p = start;
+        *p++ = '\r';
+        *p++ = '\n';
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                *p++ = m_csv ? ';' : '\t';
+            if (m_csv)
+                *p++ = '"';
+            p = appendUtf8AsGbk(p, cells[i], m_csv);
+            if (!p) {
+                m_sink.release(start);
+                return false;
+            }
+            if (m_csv)
+                *p++ = '"';
+        }
+        m_sink.release(p);
+        return true;
+    }
+
 private:
     Sink& m_sink;
     bool m_csv;
@@ -68,9 +96,11 @@ bool writeDelimited(Sink& sink, const Grid& grid, Format format, ProgressRun* pr
         QList<QByteArrayView> cells(grid.columns.size());
         for (qsizetype r = 0; r < grid.rowCount && whole; ++r) {
             grid.readRowUtf8(r, cells);
-            line.begin(false);
-            for (QByteArrayView c : cells)
-                line.cell(c);
+            if (!line.utf8Record(cells)) {
+                line.begin(false);
+                for (QByteArrayView c : cells)
+                    line.cell(c);
+            }
             sink.maybeFlush();
             whole = !progress || progress->advance(r + 1);
         }

@@ -26,6 +26,15 @@ public:
     // would append for it, every '"' twice with doubleQuotes. False, with nothing
     // appended, when the bytes are not well-formed UTF-8.
     bool utf8(QByteArrayView bytes, bool doubleQuotes);
+    // Room for at most bytes more, to be written in place; release() then says where
+    // the written bytes end (the claimed start: nothing written). One resize for a
+    // whole line costs less than one for every cell.
+    char* claim(qsizetype bytes) {
+        const qsizetype old = m_buf.size();
+        m_buf.resize(old + bytes);
+        return m_buf.data() + old;
+    }
+    void release(const char* end) { m_buf.truncate(end - m_buf.constData()); }
     // Little-endian integers for binary formats.
     void u16(quint16 v);
     void u32(quint32 v);

@@ -63,6 +63,21 @@ char* appendUtf8AsGbk(char* p, QByteArrayView utf8, bool doubleQuotes) {
     const auto* const end = s + utf8.size();
     GbkTable* t = nullptr;
     while (s < end) {
+        // Eight plain ASCII bytes at a time (no byte past 0x7F, no '"' to double).
+        if (end - s >= 8) {
+            quint64 w;
+            std::memcpy(&w, s, 8);
+            constexpr quint64 ones = 0x0101010101010101ull;
+            constexpr quint64 highs = 0x8080808080808080ull;
+            const quint64 quotes = w ^ (ones * '"');
+            const bool quoteFree = !doubleQuotes || ((quotes - ones) & ~quotes & highs) == 0;
+            if ((w & highs) == 0 && quoteFree) {
+                std::memcpy(p, s, 8);
+                p += 8;
+                s += 8;
+                continue;
+            }
+        }
         const uchar b = *s;
         if (b < 0x80) {
             *p++ = char(b);

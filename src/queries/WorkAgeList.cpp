@@ -8,6 +8,7 @@
 #include "store/DbError.h"
 #include "store/DeptStore.h"
 #include "store/EmployeeFieldWrite.h"
+#include "store/RecordConflict.h"
 #include "store/RecordRowStream.h"
 
 #include <memory>
@@ -141,7 +142,11 @@ bool WorkAgeList::setData(const QModelIndex& index, const QVariant& value, int r
         }
         if (column.compare(kStartWork, Qt::CaseInsensitive) == 0)
             text = TextRules::dateText(TextRules::parseDateText(text));
-        store::writeEmployeeField(database(), rowKey(row), column, text);
+        // Checked against the row as the grid read it.
+        store::writeEmployeeField(database(), rowKey(row), column, text, rowVersion(row));
+    } catch (const store::RecordConflict& conflict) {
+        showLater(conflict.text(), true);
+        return false;
     } catch (const store::DbError& e) {
         const QString failure = e.text();
         QTimer::singleShot(0, this, [failure] { Prompts::current().error(failure); });

@@ -35,6 +35,12 @@ void addDepts(QListWidget* list, const QVector<store::Dept>& depts) {
         addDept(list, d.id, d.name);
 }
 
+// How many entries of list carry name: the namesakes the user sees, so that a
+// department another user added meanwhile is not added a second time.
+int namesakes(const QListWidget* list, const QString& name) {
+    return int(list->findItems(name, Qt::MatchExactly).size());
+}
+
 int deptIdOf(const QListWidget* list, int row) {
     return list->item(row)->data(DeptIdRole).toInt();
 }
@@ -143,7 +149,7 @@ void TForm_DeptSet::addFirstClick() {
     }
     int id = 0;
     try {
-        id = store::DeptStore(m_db).InsertDept(0, true, name);
+        id = store::DeptStore(m_db).InsertDept(0, true, name, namesakes(FirstDeptList, name));
     } catch (...) {
         reportCurrentException(this);
         return;
@@ -167,7 +173,7 @@ void TForm_DeptSet::addsecondClick() {
     try {
         store::DeptStore depts(m_db);
         const int parent = depts.lastFirstLevelId(FirstDeptList->item(m_firstIndex)->text());
-        id = depts.InsertDept(parent, false, name);
+        id = depts.InsertDept(parent, false, name, namesakes(SecondDeptList, name));
     } catch (const store::DbError&) {
         Prompts::current().message(QStringLiteral("您的操作有误，请选择要添加到的一级部门"), this);
         return;

@@ -254,7 +254,9 @@ QList<Entry> diff(const Table& table, const QString& action, const QString& key,
                   const QString& employee, const Values& before, const Values& after) {
     QList<Entry> entries;
     for (const Column& c : table.columns) {
-        if (isBinary(c) || c.name.compare(table.key, Qt::CaseInsensitive) == 0)
+        // The change counter only counts the changes the other rows log.
+        if (isBinary(c) || c.name.compare(table.key, Qt::CaseInsensitive) == 0 ||
+            c.name.compare(table.version, Qt::CaseInsensitive) == 0)
             continue;
         const QString name = c.name.toLower();
         const QString oldValue = before.value(name);
@@ -306,7 +308,11 @@ void append(Database& db, const QList<Entry>& entries) {
     }();
     db.transaction([&] {
         // The last row is read inside the transaction of the change, never kept from
-        // an earlier one: whoever writes next continues from what the file holds.
+        // an earlier one: whoever writes next continues from what the file holds. On
+        // a server the other clerks' log writes wait until this transaction ends, so
+        // that two saves at once never continue the chain from the same row.
+        if (db.engine() != Engine::SQLite)
+            db.exec(dialect::lockForWrites(db.engine(), log.name));
         qint64 id = 0;
         QByteArray previous(kHashBytes, '\0');
         {

@@ -6,6 +6,7 @@
 #include "store/ChangeLog.h"
 #include "store/Dialect.h"
 #include "store/PlannerStatistics.h"
+#include "store/Presence.h"
 #include "store/Schema.h"
 
 #include <QAtomicInt>
@@ -24,11 +25,25 @@ namespace {
 // How long a statement waits for another program's lock before it gives up.
 constexpr int BusyTimeoutMs = 5000;
 
+// A server's serialization failure or deadlock: the transaction it ended is run
+// once more (Database::tryTransaction) before the failure is reported.
+class RetryableFailure : public DbError {
+public:
+    using DbError::DbError;
+};
+
+bool isRetryable(const QSqlError& error) {
+    return error.nativeErrorCode() == QLatin1String("40001") ||
+           error.nativeErrorCode() == QLatin1String("40P01");
+}
+
 // A failed statement as a DbError. When another program held the file locked for
 // longer than the busy timeout, the operator is told so first, whatever message
 // the window then shows for its own failure.
 [[noreturn]] void fail(const QSqlError& error) {
     const QString text = Database::errorText(error);
+    if (isRetryable(error))
+        throw RetryableFailure(text); // told when the second run fails as well
     if (Database::isLocked(error) && Prompts::installed())
         Prompts::current().message(QStringLiteral("数据库正被另一个程序使用，操作没有完成。"
                                                   "请关闭同时打开它的程序，稍后再试。"));
@@ -51,7 +66,11 @@ bool nextRow(QSqlQuery& q) {
 }
 
 Database::Database(const QString& path, const QString& connectionName)
-    : m_path(path), m_connectionName(connectionName) {}
+    : m_path(path), m_connectionName(connectionName) {
+    // A connection this copy opens while it holds the whole database (the restore's
+    // own) is part of that work: its writes do not wait for the hold.
+    m_heldWhole = presence::heldByThisCopy();
+}
 
 Database::~Database() {
     m_cached.clear();
@@ -166,6 +185,7 @@ void Database::upgradeOnOpening() {
         transaction([&] {
             schema::upgrade(*this, stepDone);
             changelog::upgrade(*this);
+            presence::upgrade(*this);
         });
     } catch (const UpgradeStopped&) {
         throw DbError(stoppedText);
@@ -248,6 +268,11 @@ void Database::openServer() {
     try {
         // Notices ("… does not exist, skipping") are not for the operator.
         exec(QStringLiteral("SET client_min_messages = warning"));
+        // Statements are prepared once and run many times with other values (the
+        // lists' LIMIT and OFFSET, a department, a name part); a plan made for no
+        // values in particular can walk a whole table where these values need a
+        // few index entries, so each run is planned for its values.
+        exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
     } catch (...) {
         db.close();
         throw;
@@ -325,6 +350,10 @@ void Database::reopen() {
 }
 
 void Database::create(const QString& path, const QString& adminPassword) {
+    fillNew(*createEmpty(path), adminPassword);
+}
+
+std::unique_ptr<Database> Database::createEmpty(const QString& path) {
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件已存在：%1").arg(path));
     {
@@ -336,17 +365,17 @@ void Database::create(const QString& path, const QString& adminPassword) {
             throw DbError(QStringLiteral("无法创建文件：%1（%2）").arg(path, file.errorString()));
     }
     const QString name = nextConnectionName();
+    std::unique_ptr<Database> created(new Database(path, name));
     {
-        Database created(path, name);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // An absolute path never reads as an SQLite URI: "file:x?mode=memory" is
         // a file of that name, not an in-memory database.
         db.setDatabaseName(QFileInfo(path).absoluteFilePath());
         if (!db.open())
             throw DbError(errorText(db.lastError()));
-        created.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        fillNew(created, adminPassword);
     }
+    created->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    return created;
 }
 
 QString Database::errorText(const QSqlError& e) {
@@ -420,6 +449,12 @@ int Database::knownCode(int sqliteCode, const QString& text) {
 }
 
 QString Database::explained(int sqliteCode, const QString& text) {
+    // Another program put a new file in the database's place (a restore): this
+    // connection still has the old one open, which can no longer be written.
+    if (sqliteCode == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("数据库文件已被替换（可能有人还原了备份），本程序打开的仍是原来的"
+                              "文件，修改没有保存。请关闭程序后重新启动。\n（") +
+               text + QStringLiteral("）");
     QString why;
     switch (knownCode(sqliteCode, text)) {
     case SQLITE_READONLY:
@@ -472,8 +507,15 @@ QSqlQuery Database::exec(const QString& sql, const QVariantList& params) const {
         return q;
     }
     QSqlQuery q = prepare(sql);
-    for (const QVariant& p : params)
+    for (const QVariant& p : params) {
+        // The server's text cannot hold the character U+0000 (and the driver would
+        // cut the statement there): say so rather than report a garbled statement.
+        if (m_engine == Engine::PostgreSQL && p.typeId() == QMetaType::QString &&
+            p.toString().contains(QChar(0)))
+            throw DbError(
+                QStringLiteral("文本中有空字符（U+0000），数据库服务器不能保存这样的文本。"));
         q.addBindValue(p);
+    }
     if (!q.exec())
         fail(q.lastError());
     return q;
@@ -521,6 +563,27 @@ void Database::transaction(const std::function<void()>& work) {
 }
 
 bool Database::tryTransaction(const std::function<bool()>& work) {
+    if (m_transactionDepth > 0 || m_engine == Engine::SQLite)
+        return runTransaction(work);
+    // On a server, a transaction ended by a serialization failure or a deadlock with
+    // another clerk's (SQLSTATE 40001, 40P01) is undone and runs once more; the
+    // second failure is reported.
+    try {
+        return runTransaction(work);
+    } catch (const RetryableFailure&) {
+    }
+    try {
+        return runTransaction(work);
+    } catch (const RetryableFailure& e) {
+        if (Prompts::installed())
+            Prompts::current().message(
+                QStringLiteral("其他用户正在同时修改同样的数据，"
+                               "重试一次仍未完成，修改没有保存。请稍后再试。"));
+        throw DbError(e.text());
+    }
+}
+
+bool Database::runTransaction(const std::function<bool()>& work) {
     // Nested calls join the outer transaction.
     if (m_transactionDepth > 0) {
         ++m_transactionDepth;
@@ -535,11 +598,28 @@ bool Database::tryTransaction(const std::function<bool()>& work) {
         return whole;
     }
     QSqlDatabase db = connection();
-    if (!db.transaction())
+    // Waits while another copy's whole-database work holds the database. On a file
+    // before the write lock is taken: waiting with SQLite's write lock held would
+    // keep the holder from writing. On a server the gate is a lock of the
+    // transaction itself, taken once it has begun.
+    const bool gated = !m_readOnly && !m_heldWhole;
+    std::optional<presence::WriteGate> gate;
+    if (m_engine == Engine::SQLite && !m_readOnly) {
+        if (gated)
+            gate.emplace(*this);
+        // The write lock is taken at the start: a transaction that read first and
+        // then met another copy's write would fail at once (SQLite cannot wait
+        // there without a deadlock), whereas BEGIN IMMEDIATE waits for the busy
+        // timeout and then fails before anything is written.
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else if (!db.transaction()) {
         fail(db.lastError());
+    }
     m_transactionDepth = 1;
     bool whole = false;
     try {
+        if (gated && !gate)
+            gate.emplace(*this);
         whole = work();
     } catch (...) {
         m_transactionDepth = 0;

@@ -46,6 +46,10 @@ public:
     // there (create(), copying a file to the server). Throws DbError when it cannot be
     // reached or already holds tables.
     static std::unique_ptr<Database> openEmpty(const ConnectionSettings& where);
+    // Creates a database file without tables (readable by its owner only) and
+    // connects to it, for building a database there (copying a server's database
+    // into a file). Fails if the file exists already.
+    static std::unique_ptr<Database> createEmpty(const QString& path);
 
     Engine engine() const { return m_engine; }
     // Where the database is (for a server: host, port, database and user).
@@ -88,6 +92,9 @@ public:
     // committed when work returns true, rolled back when it returns false or
     // throws. Returns what work returned. Inside another transaction a false
     // result rolls nothing back by itself; the caller passes it on.
+    // On SQLite a transaction takes the file's write lock at its start, waiting up to
+    // the busy timeout for another copy of the program; on a server a transaction
+    // ended by a serialization failure or deadlock is run once more.
     bool tryTransaction(const std::function<bool()>& work);
 
     QSqlDatabase connection() const;
@@ -102,6 +109,11 @@ public:
     static bool isLocked(const QSqlError& error);
     // SQLite's own handle; nullptr on a server.
     sqlite3* rawHandle() const;
+
+    // While this copy's whole-database work holds the database (presence::WholeHold),
+    // its own transactions pass the gate that makes the other copies' wait.
+    bool heldWhole() const { return m_heldWhole; }
+    void setHeldWhole(bool held) { m_heldWhole = held; }
     // The text of a server failure as the operator reads it (SQLSTATE and the
     // server's text), the common causes explained in Chinese.
     static QString serverErrorText(const QString& sqlState, const QString& text);
@@ -116,6 +128,8 @@ private:
     // Connects to an existing file and checks that it holds the program's tables.
     static std::unique_ptr<Database> connect(const QString& path, bool readOnly);
     void connectChecked();
+    // One run of tryTransaction()'s work.
+    bool runTransaction(const std::function<bool()>& work);
     // Brings a file made by an earlier version up to date, showing progress.
     void upgradeOnOpening();
     // The primary SQLite result code of a failure, from its code or its text.
@@ -126,6 +140,7 @@ private:
     bool m_readOnly = false;
     QString m_connectionName;
     int m_transactionDepth = 0;
+    bool m_heldWhole = false;
     // Node-based, so that references handed out by cached() survive later insertions.
     mutable std::unordered_map<QString, QSqlQuery> m_cached;
 };

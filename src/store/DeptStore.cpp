@@ -2,6 +2,7 @@
 
 #include "store/ChangeLog.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/Tables.h"
 
 namespace store {
@@ -28,9 +29,28 @@ QStringList namesOf(const QVector<Dept>& depts) {
 
 } // namespace
 
-int DeptStore::InsertDept(int upId, bool firstLevel, const QString& name) const {
+int DeptStore::InsertDept(int upId, bool firstLevel, const QString& name, int namesakesSeen) const {
     int id = 0;
     m_db.transaction([&] {
+        if (namesakesSeen >= 0) {
+            // Another clerk's insert of the same department waits for this
+            // transaction, or this one for it, so the count sees what it committed.
+            if (m_db.engine() != Engine::SQLite)
+                m_db.exec(dialect::lockForWrites(m_db.engine(), kDept));
+            QSqlQuery q =
+                m_db.exec(QStringLiteral("SELECT dept_id FROM dept WHERE dept_upid = ? "
+                                         "AND (CASE WHEN dept_type <> 0 THEN 1 ELSE 0 END) = ? "
+                                         "AND dept_name = ? "
+                                         "ORDER BY dept_id"),
+                          {upId, int(firstLevel), name});
+            int namesakes = 0;
+            while (nextRow(q)) {
+                ++namesakes;
+                id = q.value(0).toInt();
+            }
+            if (namesakes > namesakesSeen)
+                return;
+        }
         id = int(m_db.insert(
             QStringLiteral("INSERT INTO dept (dept_upid, dept_type, dept_name) VALUES (?, ?, ?)"),
             {upId, int(firstLevel), name}, tables::dept().key));

@@ -25,7 +25,11 @@ public:
     QVector<Dept> all() const;
 
     // Appends a department and returns the dept_id the database gave it.
-    int InsertDept(int upId, bool firstLevel, const QString& name) const;
+    // namesakesSeen: how many departments of that name under that parent the caller
+    // knew of (its list); when the table holds more, another user added the same
+    // department meanwhile, and that one's dept_id is returned with nothing added
+    // (two clerks adding it at once get one department). -1: no such check.
+    int InsertDept(int upId, bool firstLevel, const QString& name, int namesakesSeen = -1) const;
     // Renames the row deptId. False when there is no such row.
     bool ChangeDeptName(int deptId, const QString& newName) const;
     // Removes the row deptId; withChildren also removes the departments under it.

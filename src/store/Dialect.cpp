@@ -46,7 +46,7 @@ QString orderTerm(Engine engine, const QString& column, bool descending) {
     return column + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
 }
 
-QString indexColumns(Engine engine, const QString& columns) {
+QString indexColumns(Engine engine, const QString& columns, const QString& key) {
     if (!server(engine))
         return columns;
     // Each column or expression, at the commas outside parentheses.
@@ -61,7 +61,20 @@ QString indexColumns(Engine engine, const QString& columns) {
             result += QStringLiteral(" NULLS FIRST");
         result += c;
     }
-    return result + QStringLiteral(" NULLS FIRST");
+    return result + QStringLiteral(" NULLS FIRST, ") + key;
+}
+
+QString outdatedIndexesQuery(Engine engine, const QString& key) {
+    if (!server(engine))
+        return {};
+    // PostgreSQL writes the definition back as "… (a NULLS FIRST, key)".
+    return QStringLiteral("SELECT i.indexname FROM pg_indexes AS i, pg_index AS x "
+                          "WHERE i.schemaname = current_schema() AND i.tablename = lower(?) "
+                          "AND x.indexrelid = (quote_ident(i.schemaname) || '.' || "
+                          "quote_ident(i.indexname))::regclass "
+                          "AND NOT x.indisprimary AND NOT x.indisunique "
+                          "AND i.indexdef NOT LIKE '%, %1)'")
+        .arg(key);
 }
 
 QString noRow(Engine engine) {
@@ -92,6 +105,16 @@ QString zeroPadded(Engine engine, const QString& expression) {
 
 QString controlCharacterOne(Engine engine) {
     return server(engine) ? QStringLiteral("chr(1)") : QStringLiteral("char(1)");
+}
+
+QString lockForWrites(Engine engine, const QString& table) {
+    // SHARE ROW EXCLUSIVE conflicts with itself and with every write, not with reads.
+    return server(engine) ? QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)
+                          : QString();
+}
+
+QString forUpdate(Engine engine) {
+    return server(engine) ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
 QString columnDeclaration(Engine engine, const QString& decl) {
@@ -150,6 +173,15 @@ QString columnNamesQuery(Engine engine) {
                                            "WHERE table_schema = current_schema() "
                                            "AND table_name = lower(?)")
                           : QStringLiteral("SELECT name FROM pragma_table_info(?)");
+}
+
+QString allColumnNamesQuery(Engine engine) {
+    return server(engine) ? QStringLiteral("SELECT table_name, column_name FROM "
+                                           "information_schema.columns "
+                                           "WHERE table_schema = current_schema()")
+                          : QStringLiteral("SELECT m.name, p.name FROM sqlite_master AS m, "
+                                           "pragma_table_info(m.name) AS p "
+                                           "WHERE m.type = 'table'");
 }
 
 } // namespace store::dialect

@@ -30,8 +30,14 @@ QString lastCharacters(Engine engine, const QString& column, int n);
 // in SQLite (PostgreSQL's default is the other way round).
 QString orderTerm(Engine engine, const QString& column, bool descending);
 // The columns of an index "(a, b)" ordered as orderTerm() orders, so the index
-// serves those sorts.
-QString indexColumns(Engine engine, const QString& columns);
+// serves those sorts. On PostgreSQL the table's key follows them, as it follows
+// the columns of every SQLite index: a list ordered by a column and then by key
+// (or selected by a column, in key order) reads its keys from the index alone.
+QString indexColumns(Engine engine, const QString& columns, const QString& key);
+// A statement listing the indexes of the table named by the bound value whose
+// columns lack the key that indexColumns() appends (made by an earlier version),
+// or an empty text when the engine has none.
+QString outdatedIndexesQuery(Engine engine, const QString& key);
 // A condition no row meets.
 QString noRow(Engine engine);
 
@@ -49,6 +55,16 @@ QString zeroPadded(Engine engine, const QString& expression);
 // The character with code 1, which no entered text holds.
 QString controlCharacterOne(Engine engine);
 
+// --- several writers at once ------------------------------------------------------
+// A statement that makes the writes of other transactions to table wait until this
+// transaction ends (readers go on), for a check-then-insert that must see what the
+// others committed; empty for SQLite, where a write transaction holds the whole
+// file from its start (Database::transaction).
+QString lockForWrites(Engine engine, const QString& table);
+// What follows a SELECT of a row the transaction will change, so that another
+// transaction changing it waits until this one ends; empty for SQLite.
+QString forUpdate(Engine engine);
+
 // --- schema ---------------------------------------------------------------------
 // The CREATE TABLE statement of a described table. On PostgreSQL a table keyed by
 // the row number gets an explicit key column of that name, auto-numbered, and text
@@ -62,6 +78,9 @@ QString tableNamesQuery(Engine engine);
 QString indexNamesQuery(Engine engine);
 // A statement listing the column names of the table named by the bound value.
 QString columnNamesQuery(Engine engine);
+// Every table's columns in one statement: rows of (table name, column name), the
+// table names in lower case on the server. One round trip instead of one a table.
+QString allColumnNamesQuery(Engine engine);
 
 } // namespace dialect
 } // namespace store

@@ -51,6 +51,8 @@ EmployeeBatch::EmployeeBatch(Database& db) : m_columns(employeeTextColumns()) {
                        "VALUES (%2, 'NULL')")
             .arg(m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     const Table& employee = tables::employee();
+    // A rewrite raises the change counter: a clerk's form opened before it is refused.
+    assignments << QStringLiteral("%1 = %1 + 1").arg(employee.version);
     m_update = db.prepare(QStringLiteral("UPDATE employee SET %1 WHERE %2 = %3")
                               .arg(assignments.join(QStringLiteral(", ")), employee.key,
                                    employee.firstRow(QStringLiteral("employee_id = ?"))));

@@ -2,7 +2,9 @@
 
 #include "store/ChangeLog.h"
 #include "store/Database.h"
+#include "store/Dialect.h"
 #include "store/EmployeeColumns.h"
+#include "store/RecordConflict.h"
 #include "store/Tables.h"
 
 #include <QSqlRecord>
@@ -44,18 +46,23 @@ const QString firstSettingsRow = tables::systemSet().firstRow();
 
 std::optional<EmployeeRecord> EmployeeStore::load(const QString& employeeId) const {
     const QStringList columns = employeeTextColumns();
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, employee_photo, employee_phototype "
-                                           "FROM employee WHERE employee_id = ? "
-                                           "ORDER BY %2 LIMIT 1")
-                                .arg(columns.join(QStringLiteral(", ")), tables::employee().key),
-                            {employeeId});
+    const Table& employee = tables::employee();
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT %1, employee_photo, employee_phototype, %2, %3 "
+                                 "FROM employee WHERE employee_id = ? "
+                                 "ORDER BY %2 LIMIT 1")
+                      .arg(columns.join(QStringLiteral(", ")), employee.key, employee.version),
+                  {employeeId});
     if (!nextRow(q))
         return std::nullopt;
     EmployeeRecord r;
     for (int i = 0; i < columns.size(); ++i)
         r.set(columns[i], q.value(i).toString());
-    r.photo = q.value(columns.size()).toByteArray();
-    r.photoType = q.value(columns.size() + 1).toString();
+    const int more = int(columns.size());
+    r.photo = q.value(more).toByteArray();
+    r.photoType = q.value(more + 1).toString();
+    r.rowKey = q.value(more + 2).toLongLong();
+    r.version = q.value(more + 3).toLongLong();
     return r;
 }
 
@@ -91,29 +98,59 @@ void EmployeeStore::insertNumberedWithoutLog(const EmployeeRecord& record, bool 
     insertRow(record, storePhoto, lastNumber);
 }
 
-void EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto,
-                                   qint64 lastNumber) {
+EmployeeStore::Inserted EmployeeStore::insertNumbered(const EmployeeRecord& record, bool storePhoto,
+                                                      qint64 lastNumber) {
+    const QString idColumn = QStringLiteral("employee_id");
+    Inserted result;
     m_db.transaction([&] {
-        const qint64 rowKey = insertRow(record, storePhoto, lastNumber);
-        const QString number = record.value(QStringLiteral("employee_id"));
+        EmployeeRecord stored = record;
+        qint64 last = lastNumber;
+        // The settings row is locked until the transaction ends: another clerk's
+        // insert reads the counter after this one has advanced it.
+        QSqlQuery q =
+            m_db.exec(QStringLiteral("SELECT Employee_number, EndEmployee_id FROM systemSet %1")
+                          .arg(QStringLiteral("WHERE %1 = %2")
+                                   .arg(tables::systemSet().key, firstSettingsRow)) +
+                      dialect::forUpdate(m_db.engine()));
+        if (nextRow(q) && !q.value(0).isNull() && !q.value(1).isNull()) {
+            const qint64 counter = q.value(1).toLongLong();
+            if (counter >= lastNumber) {
+                // Someone stored an employee since the number was proposed.
+                last = counter + 1;
+                stored.set(idColumn, QString::number(last).rightJustified(q.value(0).toInt(),
+                                                                          QLatin1Char('0')));
+            }
+        }
+        result.number = stored.value(idColumn);
+        if (exists(result.number))
+            return;
+        const qint64 rowKey = insertRow(stored, storePhoto, last);
+        result.stored = true;
         QList<changelog::Entry> entries =
-            changelog::diff(tables::employee(), changelog::Added, QString::number(rowKey), number,
-                            {}, logValues(record));
-        if (storePhoto && !record.photo.isEmpty())
-            entries << photoEntry(changelog::Added, rowKey, record);
+            changelog::diff(tables::employee(), changelog::Added, QString::number(rowKey),
+                            result.number, {}, logValues(stored));
+        if (storePhoto && !stored.photo.isEmpty())
+            entries << photoEntry(changelog::Added, rowKey, stored);
         changelog::append(m_db, entries);
     });
+    return result;
 }
 
 bool EmployeeStore::update(const EmployeeRecord& record, PhotoWrite photo) {
     const QString number = record.value(QStringLiteral("employee_id"));
     const changelog::Values after = logValues(record);
+    const Table& employee = tables::employee();
+    const bool checked = record.rowKey >= 0;
     bool found = false;
     m_db.transaction([&] {
-        qint64 rowKey = -1;
-        const changelog::Values before = changelog::readRow(
-            m_db, tables::employee(), QStringLiteral("employee_id"), number, &rowKey);
-        if (before.isEmpty())
+        qint64 rowKey = record.rowKey;
+        const changelog::Values before =
+            checked ? changelog::readRow(m_db, employee, employee.key, rowKey)
+                    : changelog::readRow(m_db, employee, QStringLiteral("employee_id"), number,
+                                         &rowKey);
+        if (checked)
+            versioned::check(m_db, employee, before, rowKey, number, record.version);
+        else if (before.isEmpty())
             return;
         found = true;
         // Only the columns whose stored value changes are written: every column
@@ -134,12 +171,9 @@ bool EmployeeStore::update(const EmployeeRecord& record, PhotoWrite photo) {
             assignments << QStringLiteral("employee_photo = ?");
             values << photoValue(photo == PhotoWrite::Store ? record.photo : QByteArray());
         }
-        if (!assignments.isEmpty()) {
-            values << rowKey;
-            m_db.exec(QStringLiteral("UPDATE employee SET %1 WHERE %2 = ?")
-                          .arg(assignments.join(QStringLiteral(", ")), tables::employee().key),
-                      values);
-        }
+        if (!assignments.isEmpty())
+            versioned::update(m_db, employee, assignments, values, rowKey, number,
+                              checked ? record.version : versioned::Unchecked);
         QList<changelog::Entry> entries = changelog::diff(
             tables::employee(), changelog::Changed, QString::number(rowKey), number, before, after);
         if (photo == PhotoWrite::Store)
@@ -157,7 +191,8 @@ int EmployeeStore::setDepartments(const QString& employeeId, const QString& firs
         const changelog::Values before = changelog::readRow(
             m_db, tables::employee(), QStringLiteral("employee_id"), employeeId, &rowKey);
         QSqlQuery q = m_db.exec(QStringLiteral("UPDATE employee SET employee_firstdept = ?, "
-                                               "employee_seconddept = ? WHERE employee_id = ?"),
+                                               "employee_seconddept = ?, employee_version = "
+                                               "employee_version + 1 WHERE employee_id = ?"),
                                 {firstDept, secondDept, employeeId});
         moved = q.numRowsAffected();
         if (moved == 0)

@@ -15,6 +15,11 @@ struct EmployeeRecord {
     QMap<QString, QString> fields;
     QByteArray photo;
     QString photoType = QStringLiteral("NULL");
+    // Where the record was read from: its row key and the change counter it had
+    // then (-1 for a record not read from the table). update() stores it only when
+    // the row still carries that counter.
+    qint64 rowKey = -1;
+    qint64 version = -1;
 
     QString value(const QString& column) const { return fields.value(column.toLower()); }
     void set(const QString& column, const QString& text) { fields.insert(column.toLower(), text); }
@@ -42,16 +47,28 @@ public:
     std::optional<EmployeeRecord> load(const QString& employeeId) const;
     bool exists(const QString& employeeId) const;
 
+    // What insertNumbered() did.
+    struct Inserted {
+        QString number;      // the number the employee got (or would have got)
+        bool stored = false; // false: another employee holds that number, nothing stored
+    };
     // Inserts the row (the photo only when storePhoto) and records lastNumber as
     // the last number given out, both in one transaction: a failure leaves
-    // neither the row nor the advanced counter. Throws DbError.
-    void insertNumbered(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber);
+    // neither the row nor the advanced counter. The counter is read again inside
+    // the transaction (other writers wait meanwhile): when another user stored an
+    // employee since lastNumber was proposed, the record takes the next number
+    // instead, so that two clerks adding at once get different numbers. Throws DbError.
+    Inserted insertNumbered(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber);
     // The same without log rows, for bulk work that writes one summary row of its own
     // (store::changelog::appendSummary) in its transaction: an import, the generator.
     void insertNumberedWithoutLog(const EmployeeRecord& record, bool storePhoto, qint64 lastNumber);
 
-    // Rewrites every field but employee_id of the row holding the record's
-    // number. False when no row holds it. Throws DbError.
+    // Rewrites every field but employee_id of the row the record was read from
+    // (for a record not read from the table, the row holding its number). A record
+    // read from the table is stored only when the row still carries the change
+    // counter it was read with: otherwise RecordConflict (changed or deleted by
+    // another user) and nothing is stored. False when a record not read from the
+    // table finds no row. Throws DbError.
     bool update(const EmployeeRecord& record, PhotoWrite photo);
 
     // Sets the two department names of the employee with this number. Returns the

@@ -2,6 +2,7 @@
 
 #include "store/ChangeLog.h"
 #include "store/Database.h"
+#include "store/RecordConflict.h"
 #include "store/Tables.h"
 
 #include <QSqlRecord>
@@ -42,13 +43,17 @@ qint64 HistoryStore::insert(const QList<ColumnValue>& values) const {
     return key;
 }
 
-bool HistoryStore::update(qint64 key, const QList<ColumnValue>& values) const {
-    if (values.isEmpty())
+bool HistoryStore::update(qint64 key, const QList<ColumnValue>& values, qint64 readVersion) const {
+    const bool checked = readVersion != versioned::Unchecked;
+    if (values.isEmpty() && !checked)
         return exists(key);
     bool found = false;
     m_db.transaction([&] {
         const changelog::Values before = changelog::readRow(m_db, m_table, m_table.key, key);
-        if (before.isEmpty())
+        const QString employee = before.value(m_table.employeeColumn.toLower());
+        if (checked)
+            versioned::check(m_db, m_table, before, key, employee, readVersion);
+        else if (before.isEmpty())
             return;
         found = true;
         // Only the columns whose stored value changes are written (an unchanged
@@ -66,10 +71,7 @@ bool HistoryStore::update(qint64 key, const QList<ColumnValue>& values) const {
         }
         if (assignments.isEmpty())
             return;
-        params << key;
-        m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                      .arg(m_table.name, assignments.join(QStringLiteral(", ")), m_table.key),
-                  params);
+        versioned::update(m_db, m_table, assignments, params, key, employee, readVersion);
         changelog::append(m_db, changelog::diff(m_table, changelog::Changed, QString::number(key),
                                                 after.value(m_table.employeeColumn.toLower()),
                                                 before, after));
@@ -123,6 +125,7 @@ std::optional<HistoryRecord> HistoryStore::record(qint64 key) const {
     HistoryRecord r;
     for (int i = 0; i < columns.size(); ++i)
         r.values.insert(columns[i].toLower(), q.value(i));
+    r.version = r.values.value(m_table.version.toLower(), -1).toLongLong();
     return r;
 }
 

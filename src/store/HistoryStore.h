@@ -22,6 +22,8 @@ struct ColumnValue {
 // A stored history record: every column of its table, NULL as an invalid QVariant.
 struct HistoryRecord {
     QHash<QString, QVariant> values; // by lower-case column name
+    // The change counter the record had when it was read (for a checked update()).
+    qint64 version = -1;
 
     bool isNull(const QString& column) const { return values.value(column.toLower()).isNull(); }
     // The column's text; empty for NULL.
@@ -42,8 +44,11 @@ public:
     // Adds a record with the given columns; the others stay NULL. Returns its key.
     qint64 insert(const QList<ColumnValue>& values) const;
     // Rewrites the given columns of the record with this key; the others keep
-    // their values. False when no record has the key.
-    bool update(qint64 key, const QList<ColumnValue>& values) const;
+    // their values. False when no record has the key. Given the change counter the
+    // record was read with (HistoryRecord::version, RecordListModel::rowVersion),
+    // stores only when the record still carries it: otherwise RecordConflict
+    // (changed or deleted by another user) and nothing is stored.
+    bool update(qint64 key, const QList<ColumnValue>& values, qint64 readVersion = -1) const;
     // False when no record has the key.
     bool remove(qint64 key) const;
     bool exists(qint64 key) const;

@@ -5,6 +5,7 @@
 #include "store/DbError.h"
 #include "store/NameIndex.h"
 #include "store/PlannerStatistics.h"
+#include "store/Schema.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -79,9 +80,9 @@ void RecordListModel::open(const RecordQuery& query) {
         // No index serves the condition: rather than a count pass and then a walk
         // of the whole table in table order, one pass over the narrowest index
         // collects the matching keys, and their number is the count.
-        QSqlQuery q = indexKeys.isEmpty()
-                          ? m_db.exec(keysSortedApart(m_table, built.where), built.params)
-                          : m_db.exec(indexKeys, indexParams);
+        QSqlQuery& q = indexKeys.isEmpty()
+                           ? run(keysSortedApart(m_table, built.where), built.params)
+                           : run(indexKeys, indexParams);
         while (q.next()) {
             const int chunkIndex = int(count / ChunkSize);
             if (chunkIndex < MaxCachedChunks)
@@ -89,36 +90,81 @@ void RecordListModel::open(const RecordQuery& query) {
             ++count;
         }
         throwIfFailed(q);
+        q.finish();
     } else {
-        count = m_db.scalar(built.count(m_table), built.params).toLongLong();
+        bool counted = false;
+        if (m_db.engine() == Engine::PostgreSQL && !query.anyOrder && indexKeys.isEmpty() &&
+            !(query.order.isEmpty() && built.where.isEmpty())) {
+            // On a server every statement is a round trip: the first chunk's keys come
+            // first (the first screen needs them anyway), and a list that fits in
+            // them needs no count. The same statement reads the later chunks. (Every
+            // row in table order needs no keys: see denseFrom.)
+            QSqlQuery& q =
+                run(built.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                    built.params + QVariantList{ChunkSize + 1, 0});
+            QVector<qint64> keys;
+            while (q.next())
+                keys.append(q.value(0).toLongLong());
+            throwIfFailed(q);
+            q.finish();
+            counted = keys.size() <= ChunkSize;
+            if (counted)
+                count = keys.size();
+            else
+                keys.removeLast();
+            firstChunks.insert(0, keys);
+        }
+        if (!counted) {
+            QSqlQuery& q = run(built.count(m_table), built.params);
+            if (nextRow(q))
+                count = q.value(0).toLongLong();
+            q.finish();
+        }
     }
 
     // Few matching rows in table order: let the condition pick its index and sort
     // the keys, rather than walk the rows in table order to spare that sort.
     const bool fewInTableOrder =
         query.order.isEmpty() && !built.where.isEmpty() && count <= FewRows;
-    QSqlQuery keys = m_db.prepare((!indexKeys.isEmpty() ? indexKeys
-                                   : fewInTableOrder    ? keysSortedApart(m_table, built.where)
-                                                        : built.select(m_table, {m_table.key})) +
-                                  QStringLiteral(" LIMIT ? OFFSET ?"));
+    const QString keys = (!indexKeys.isEmpty() ? indexKeys
+                          : fewInTableOrder    ? keysSortedApart(m_table, built.where)
+                                               : built.select(m_table, {m_table.key})) +
+                         QStringLiteral(" LIMIT ? OFFSET ?");
+    m_db.cached(keys);
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
-        byPosition.reverse = m_db.prepare(reversedKeys(m_table, query, m_db.engine(), plan) +
-                                          QStringLiteral(" LIMIT ? OFFSET ?"));
-        // The keyset pieces are written for SQLite's ordering; the server reads far
-        // rows from the nearer end.
-        byPosition.keyset = hasKeysetPieces(query) && m_db.engine() == Engine::SQLite;
+        byPosition.reverse =
+            reversedKeys(m_table, query, m_db.engine(), plan) + QStringLiteral(" LIMIT ? OFFSET ?");
+        m_db.cached(byPosition.reverse);
+        byPosition.keyset = hasKeysetPieces(query);
+        if (query.order.isEmpty() && query.conditions.size() == 1 &&
+            query.conditions[0].op == Condition::NotEqual && !query.conditions[0].value.isNull() &&
+            schema::indexLeadsWith(m_table.name, query.conditions[0].column) && count > 0) {
+            QSqlQuery& ends =
+                run(QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
+                        .arg(m_table.name, m_table.key),
+                    {});
+            if (nextRow(ends)) {
+                byPosition.rankColumn = m_table.column(query.conditions[0].column).name;
+                byPosition.rankExcluded = query.conditions[0].value;
+                byPosition.firstKey = ends.value(0).toLongLong();
+                byPosition.lastKey = ends.value(1).toLongLong();
+            }
+            ends.finish();
+        }
         if (query.order.isEmpty() && built.where.isEmpty() && count > 0) {
             // Every row in table order, and no key missing between the first and
             // the last: the key of a position is the first key plus the position.
             // (Two subqueries: min and max together would read the whole table.)
-            QSqlQuery ends = m_db.exec(
-                QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
-                    .arg(m_table.name, m_table.key));
+            QSqlQuery& ends =
+                run(QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
+                        .arg(m_table.name, m_table.key),
+                    {});
             if (nextRow(ends) &&
                 ends.value(1).toLongLong() - ends.value(0).toLongLong() + 1 == count)
                 byPosition.denseFrom = ends.value(0).toLongLong();
+            ends.finish();
         }
     }
     if (m_cellQuery.lastQuery().isEmpty()) {
@@ -126,6 +172,10 @@ void RecordListModel::open(const RecordQuery& query) {
         QStringList columns{m_table.key};
         for (const Column& c : m_shown)
             columns << c.name;
+        // The change counter goes with the cells, so that an edit in place is checked
+        // against the row the user saw.
+        if (!m_table.version.isEmpty())
+            columns << m_table.version;
         QStringList marks;
         for (int i = 0; i < PageSize; ++i)
             marks << QStringLiteral("?");
@@ -139,7 +189,7 @@ void RecordListModel::open(const RecordQuery& query) {
     m_plan = plan;
     m_open = true;
     m_count = count;
-    m_keyQuery = std::move(keys);
+    m_keySql = keys;
     m_keyParams = indexKeys.isEmpty() ? built.params : indexParams;
     m_keysByPosition = std::move(byPosition);
     m_chunks = std::move(firstChunks);
@@ -149,7 +199,6 @@ void RecordListModel::open(const RecordQuery& query) {
     m_pageOrder.clear();
     m_failed = false;
     m_known.clear();
-    m_statements.clear();
     m_learnedTo = -1;
     m_learnStep = 4 * ChunkSize;
     endResetModel();
@@ -163,10 +212,9 @@ void RecordListModel::close() {
     m_count = 0;
     // Every statement of the list goes, so that the connection can close and the next
     // opening prepares them again on it.
-    m_keyQuery = QSqlQuery();
+    m_keySql.clear();
     m_keysByPosition = KeysByPosition();
     m_cellQuery = QSqlQuery();
-    m_statements.clear();
     m_known.clear();
     m_learnTimer->stop();
     m_chunks.clear();
@@ -217,23 +265,24 @@ bool RecordListModel::positionsKnown() const {
            m_count <= 4 * ChunkSize || m_learnedTo >= m_count - 1;
 }
 
-QSqlQuery& RecordListModel::statement(const QString& sql) const {
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end())
-        it = m_statements.insert(sql, m_db.prepare(sql));
-    return *it;
+QSqlQuery& RecordListModel::run(const QString& sql, const QVariantList& params) const {
+    QSqlQuery& q = m_db.cached(sql);
+    int i = 0;
+    for (const QVariant& p : params)
+        q.bindValue(i++, p);
+    if (!q.exec())
+        throw DbError(Database::errorText(q.lastError()));
+    return q;
 }
 
 bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
                            QVector<qint64>& keys) const {
     QVariant value;
     if (!m_query.order.isEmpty()) {
-        QSqlQuery& v = statement(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(m_table.column(m_query.order[0].column).name, m_table.name, m_table.key));
-        v.bindValue(0, key);
-        if (!v.exec())
-            throw DbError(Database::errorText(v.lastError()));
+        QSqlQuery& v =
+            run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                    .arg(m_table.column(m_query.order[0].column).name, m_table.name, m_table.key),
+                {key});
         const bool there = nextRow(v);
         if (there)
             value = v.value(0);
@@ -245,14 +294,8 @@ bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
     for (const BuiltQuery& piece :
          keysetPieces(m_table, m_query, m_db.engine(), m_plan, value, key, forward)) {
         QSqlQuery& q =
-            statement(piece.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"));
-        int i = 0;
-        for (const QVariant& p : piece.params)
-            q.bindValue(i++, p);
-        q.bindValue(i++, wanted - keys.size());
-        q.bindValue(i++, skip);
-        if (!q.exec())
-            throw DbError(Database::errorText(q.lastError()));
+            run(piece.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                piece.params + QVariantList{wanted - keys.size(), skip});
         const qsizetype before = keys.size();
         while (nextRow(q))
             keys.append(q.value(0).toLongLong());
@@ -264,20 +307,87 @@ bool RecordListModel::walk(qint64 key, bool forward, qint64 skip, qint64 need,
             continue;
         }
         // The piece ends before the row sought: step over all of its rows.
-        QSqlQuery& n = statement(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 "
-                                                "LIMIT ?)")
-                                     .arg(m_table.name, piece.where));
-        i = 0;
-        for (const QVariant& p : piece.params)
-            n.bindValue(i++, p);
-        n.bindValue(i, skip);
-        if (!n.exec())
-            throw DbError(Database::errorText(n.lastError()));
+        QSqlQuery& n = run(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 "
+                                          "LIMIT ?) AS piece")
+                               .arg(m_table.name, piece.where),
+                           piece.params + QVariantList{skip});
         if (nextRow(n))
             skip -= n.value(0).toLongLong();
         n.finish();
     }
     return true;
+}
+
+qint64 RecordListModel::rowsBetween(qint64 from, qint64 to) const {
+    const KeysByPosition& by = m_keysByPosition;
+    const QString range = QStringLiteral(" AND %1 >= ? AND %1 < ?").arg(m_table.key);
+    QStringList counts{QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 IS NULL%3)")
+                           .arg(m_table.name, by.rankColumn, range)};
+    QVariantList params{from, to};
+    for (const QVariant& value : by.rankValues) {
+        counts << QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ?%3)")
+                      .arg(m_table.name, by.rankColumn, range);
+        params << value << from << to;
+    }
+    QSqlQuery& q = run(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), params);
+    const qint64 n = nextRow(q) ? q.value(0).toLongLong() : 0;
+    q.finish();
+    return n;
+}
+
+bool RecordListModel::keysByRank(qint64 first, qint64 size, QVector<qint64>& keys) const {
+    KeysByPosition& by = m_keysByPosition;
+    if (!by.rankValuesRead) {
+        // The column's values from its index, one seek each.
+        constexpr int MostValues = 32;
+        QSqlQuery& q = run(QStringLiteral("WITH RECURSIVE v(x) AS (SELECT min(%2) FROM %1 "
+                                          "UNION ALL SELECT (SELECT min(%2) FROM %1 WHERE %2 > "
+                                          "v.x) FROM v WHERE v.x IS NOT NULL) "
+                                          "SELECT x FROM v WHERE x IS NOT NULL LIMIT %3")
+                               .arg(m_table.name, by.rankColumn)
+                               .arg(MostValues + 1),
+                           {});
+        QVariantList values;
+        while (nextRow(q))
+            if (q.value(0).toString() != by.rankExcluded.toString())
+                values << q.value(0);
+        throwIfFailed(q);
+        q.finish();
+        by.rankValuesRead = true;
+        if (values.size() >= MostValues) {
+            by.rankColumn.clear();
+            return false;
+        }
+        by.rankValues = values;
+    }
+    // Bounds around the chunk: the rows with a key below `key` are the positions
+    // before `at`. The table's ends and the known rows nearest the chunk give the
+    // first two; each round counts the rows of the nearer side of a key guessed
+    // between them and keeps the bound on the chunk's side.
+    struct Bound {
+        qint64 key;
+        qint64 at;
+    };
+    Bound low{by.firstKey, 0}, high{by.lastKey + 1, m_count};
+    if (const auto after = m_known.upperBound(first); after != m_known.cend())
+        high = {after.value(), after.key()};
+    if (const auto before = m_known.lowerBound(first); before != m_known.cbegin())
+        low = {std::prev(before).value() + 1, std::prev(before).key() + 1};
+    for (int round = 0; round < 4 && high.at - low.at > 2 * ChunkSize; ++round) {
+        const qint64 guess = low.key + qint64(double(first - low.at) / double(high.at - low.at) *
+                                              double(high.key - low.key));
+        if (guess <= low.key || guess >= high.key)
+            break;
+        const qint64 at = guess - low.key <= high.key - guess
+                              ? low.at + rowsBetween(low.key, guess)
+                              : high.at - rowsBetween(guess, high.key);
+        if (at <= first)
+            low = {guess, at};
+        else
+            high = {guess, at};
+    }
+    // The rows from the low bound on: those with a key above low.key - 1.
+    return walk(low.key - 1, true, first - low.at, size, keys);
 }
 
 QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
@@ -287,11 +397,11 @@ QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
         // Of the ways to the chunk, the one that steps over the fewest rows: from the
         // first row, from the last (the order reversed), or from the nearest known
         // row on either side.
-        QSqlQuery* q = &m_keyQuery;
+        const QString* sql = &m_keySql;
         qint64 skip = first;
         bool backwards = false;
-        if (!by.reverse.lastQuery().isEmpty() && m_count - 1 - last < skip) {
-            q = &by.reverse;
+        if (!by.reverse.isEmpty() && m_count - 1 - last < skip) {
+            sql = &by.reverse;
             skip = m_count - 1 - last;
             backwards = true;
         }
@@ -313,19 +423,16 @@ QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
         }
         QVector<qint64> keys;
         keys.reserve(size);
+        if (!by.rankColumn.isEmpty() && skip > 2 * ChunkSize && keysByRank(first, size, keys))
+            return keys;
+        keys.clear();
         if (mark != known.cend()) {
             if (!walk(mark.value(), !backwards, skip, size, keys)) {
                 m_known.remove(mark.key()); // that row is gone; try another way
                 continue;
             }
         } else {
-            int i = 0;
-            for (const QVariant& p : m_keyParams)
-                q->bindValue(i++, p);
-            q->bindValue(i++, size);
-            q->bindValue(i++, skip);
-            if (!q->exec())
-                throw DbError(Database::errorText(q->lastError()));
+            QSqlQuery* q = &run(*sql, m_keyParams + QVariantList{size, skip});
             while (q->next())
                 keys.append(q->value(0).toLongLong());
             throwIfFailed(*q);
@@ -439,7 +546,10 @@ const QVector<RecordListModel::Row>& RecordListModel::page(int pageIndex) const 
                 values.reserve(m_shown.size());
                 for (int c = 0; c < m_shown.size(); ++c)
                     values << m_cellQuery.value(c + 1).toString();
-                rows[slot.value(m_cellQuery.value(0).toLongLong())].values = values;
+                Row& row = rows[slot.value(m_cellQuery.value(0).toLongLong())];
+                row.values = values;
+                if (!m_table.version.isEmpty())
+                    row.version = m_cellQuery.value(int(m_shown.size()) + 1).toLongLong();
             }
             throwIfFailed(m_cellQuery);
             m_cellQuery.finish();
@@ -469,6 +579,12 @@ qint64 RecordListModel::rowKey(int row) const {
     if (row < 0 || row >= m_count)
         return -1;
     return page(row / PageSize)[row % PageSize].key;
+}
+
+qint64 RecordListModel::rowVersion(int row) const {
+    if (row < 0 || row >= m_count)
+        return -1;
+    return page(row / PageSize)[row % PageSize].version;
 }
 
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {

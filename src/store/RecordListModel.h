@@ -59,6 +59,9 @@ public:
     // The key of a row (the table's key: the auto-numbered one of the history
     // tables), or -1.
     qint64 rowKey(int row) const;
+    // The change counter of a row as it was read with its cells (for a checked save
+    // of an edit in place), or -1 for a table without one.
+    qint64 rowVersion(int row) const;
 
     // Sort marks shown after the column titles: 1 ascending, -1 descending.
     void setSortMarks(const QHash<int, int>& marks);
@@ -86,6 +89,7 @@ private:
     struct Row {
         qint64 key = -1;
         QStringList values;
+        qint64 version = -1;
     };
     const QVector<Row>& page(int pageIndex) const;
     const QVector<qint64>& chunk(int chunkIndex) const;
@@ -93,7 +97,14 @@ private:
     // Up to need keys lying skip rows past the row with key in walking order (see
     // keysetPieces()), appended to keys; false when that row is gone.
     bool walk(qint64 key, bool forward, qint64 skip, qint64 need, QVector<qint64>& keys) const;
-    QSqlQuery& statement(const QString& sql) const;
+    // The keys of a far chunk of a list with a rank column (KeysByPosition); false
+    // when the column's values are too many to count one by one.
+    bool keysByRank(qint64 first, qint64 size, QVector<qint64>& keys) const;
+    // The rows of such a list with a key in [from, to).
+    qint64 rowsBetween(qint64 from, qint64 to) const;
+    // A statement of the list, prepared once for the connection (Database::cached),
+    // with values bound and run; throws DbError. Read it, then finish() it.
+    QSqlQuery& run(const QString& sql, const QVariantList& params) const;
     // One slice of learning positions (see positionsKnown()); runs again until done.
     void learnPositions();
     void readFailed(const QString& text) const;
@@ -105,18 +116,29 @@ private:
     bool m_open = false;
     qsizetype m_count = 0;
     QueryPlan m_plan;
-    // Other ways to the keys of a far chunk, prepared once per opening.
+    // Other ways to the keys of a far chunk.
     struct KeysByPosition {
-        QSqlQuery reverse;     // the query in the opposite order, LIMIT and OFFSET
+        QString reverse;       // the query in the opposite order, LIMIT and OFFSET
         qint64 denseFrom = -1; // every row in table order with no key missing: the first
         bool keyset = false;   // walks from known rows (keysetPieces()) serve the query
+        // A list in table order whose one condition is "differs from a value" on a
+        // column an index begins with (the working employees): how many of its rows
+        // lie in a range of keys is counted from that index, value by value, so a far
+        // row is found without walking the table up to it.
+        QString rankColumn;      // empty: not such a list
+        QVariant rankExcluded;   // the value the rows differ from
+        QVariantList rankValues; // the column's other values, read at the first far read
+        bool rankValuesRead = false;
+        qint64 firstKey = 0, lastKey = -1;
     };
-    mutable QSqlQuery m_keyQuery; // the keys of one chunk, prepared once per opening
+    // The statements are kept by the connection, by their text: a list opened again,
+    // sorted again or walked again prepares nothing (on a server each preparation is
+    // a round trip, and another to let it go).
+    QString m_keySql; // the keys of one chunk, LIMIT and OFFSET
     mutable KeysByPosition m_keysByPosition;
     // Known keys by position: the ends of every chunk read and the steps of the
     // walk that learns positions. A far chunk is read from the nearest of them.
     mutable QMap<qint64, qint64> m_known;
-    mutable QHash<QString, QSqlQuery> m_statements; // the walks' statements, by text
     qint64 m_learnedTo = -1;   // positions learned from the first row up to here
     qint64 m_learnStep = 8192; // rows between two learned positions; adapts to the cost
     QTimer* m_learnTimer = nullptr;

@@ -181,8 +181,9 @@ QList<BuiltQuery> keysetPieces(const Table& table, const RecordQuery& query, Eng
     const QString c = checkedColumn(table, query.order[0].column);
     // Walking toward larger values of the column (NULL is the smallest).
     const bool up = forward != query.order[0].descending;
-    const QString valueOrder =
-        c + (up ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + keyOrder;
+    // Spelled as the list's own order (NULLs placed as SQLite places them), so that
+    // the server sees the order of its index even though the piece holds no NULL.
+    const QString valueOrder = dialect::orderTerm(engine, c, !up) + QStringLiteral(", ") + keyOrder;
     QList<BuiltQuery> pieces;
     if (value.isNull()) {
         pieces << piece(c + QStringLiteral(" IS NULL AND ") + beyondKey, {key}, keyOrder);

@@ -99,9 +99,11 @@ RenumberResult renumberEmployees(Database& db, const std::function<bool(int, int
                     db.exec(QStringLiteral("UPDATE employee SET employee_id = %3 || %1 "
                                            "WHERE %1 IN (SELECT emp_row FROM %2)")
                                 .arg(employeeKey, map, dialect::controlCharacterOne(engine)));
-                    db.exec(QStringLiteral("UPDATE employee SET employee_id = m.new_id "
+                    // The counter moves on: a form opened under the old number is refused.
+                    db.exec(QStringLiteral("UPDATE employee SET employee_id = m.new_id, "
+                                           "%3 = %3 + 1 "
                                            "FROM %2 AS m WHERE m.emp_row = employee.%1")
-                                .arg(employeeKey, map));
+                                .arg(employeeKey, map, tables::employee().version));
                 });
                 step();
                 if (result.changed == 0) {

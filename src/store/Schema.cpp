@@ -6,6 +6,7 @@
 #include "store/NameIndex.h"
 #include "store/Tables.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace store::schema {
@@ -63,10 +64,19 @@ QList<QPair<QString, QString>> indexStatements(Engine engine) {
         "ix_employee_paytype ON employee (employee_paytype)",
         "ix_employee_school ON employee (employee_school)",
     };
+    // SQLite's unique index of the employee number holds the row key and so serves
+    // the sort by number; the server's holds the number alone.
+    static const char* const serverIndexes[] = {
+        "ix_employee_id_order ON employee (employee_id)",
+    };
     const QString monthDay =
         dialect::lastCharacters(engine, QStringLiteral("employee_birthday"), 5);
     QList<QPair<QString, QString>> result;
-    for (const char* index : employeeIndexes) {
+    QList<const char*> indexes(std::begin(employeeIndexes), std::end(employeeIndexes));
+    if (engine == Engine::PostgreSQL)
+        for (const char* index : serverIndexes)
+            indexes.append(index);
+    for (const char* index : indexes) {
         // "name ON table (columns)": the columns ordered as the lists sort.
         const QString sql = QString::fromLatin1(index);
         const qsizetype open = sql.indexOf(QLatin1Char('('));
@@ -74,7 +84,8 @@ QList<QPair<QString, QString>> indexStatements(Engine engine) {
         columns.replace(QLatin1String("%MONTHDAY%"), monthDay);
         result.append({sql.section(QLatin1Char(' '), 0, 0),
                        QStringLiteral("CREATE INDEX IF NOT EXISTS %1(%2)")
-                           .arg(sql.left(open), dialect::indexColumns(engine, columns))});
+                           .arg(sql.left(open),
+                                dialect::indexColumns(engine, columns, tables::employee().key))});
     }
     for (const Table* t : tables::employeeRecordTables()) {
         const QString name = QStringLiteral("ix_%1_emp").arg(t->name.toLower());
@@ -84,24 +95,53 @@ QList<QPair<QString, QString>> indexStatements(Engine engine) {
     return result;
 }
 
+// The employee indexes an earlier version made without the key after their columns.
+QSet<QString> outdatedIndexes(const Database& db) {
+    QSet<QString> outdated;
+    const QString sql = dialect::outdatedIndexesQuery(db.engine(), tables::employee().key);
+    if (sql.isEmpty())
+        return outdated;
+    QSqlQuery q = db.exec(sql, {tables::employee().name});
+    while (nextRow(q))
+        outdated.insert(q.value(0).toString().toLower());
+    return outdated;
+}
+
+// The indexes present as they are made today (an outdated one counts as missing).
 QSet<QString> presentIndexes(const Database& db) {
     QSet<QString> present;
     QSqlQuery q = db.exec(dialect::indexNamesQuery(db.engine()));
     while (nextRow(q))
         present.insert(q.value(0).toString().toLower());
-    return present;
+    return present - outdatedIndexes(db);
 }
 
 } // namespace
 
+bool indexLeadsWith(const QString& table, const QString& column) {
+    const QString start = QStringLiteral(" ON %1 (%2").arg(table, column);
+    for (const auto& index : indexStatements(Engine::SQLite)) {
+        const qsizetype at = index.second.indexOf(start, 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            const QChar next = index.second.at(at + start.size());
+            if (next == QLatin1Char(',') || next == QLatin1Char(')'))
+                return true;
+        }
+    }
+    return false;
+}
+
 void ensureIndexes(const Database& db, const StepDone& stepDone) {
-    // Earlier names of indexes now covered by the ones below.
-    for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
-        db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
+    // Earlier names of indexes now covered by the ones below; dropped only when
+    // there, so that an opening of a current database changes nothing.
     const QSet<QString> present = presentIndexes(db);
+    for (const char* old : {"ix_employee_firstdept", "ix_award_emp", "ix_employee_birthday_md"})
+        if (present.contains(QString::fromLatin1(old)))
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(old));
     for (const auto& [name, sql] : indexStatements(db.engine())) {
         if (present.contains(name.toLower()))
             continue;
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + name); // an outdated one
         db.exec(sql);
         if (stepDone)
             stepDone();
@@ -128,11 +168,12 @@ QSet<QString> presentTables(const Database& db) {
     return present;
 }
 
-QSet<QString> presentColumns(const Database& db, const Table& table) {
-    QSet<QString> present;
-    QSqlQuery q = db.exec(dialect::columnNamesQuery(db.engine()), {table.name});
+// The columns of every table, by table name, all in lower case.
+QHash<QString, QSet<QString>> presentColumns(const Database& db) {
+    QHash<QString, QSet<QString>> present;
+    QSqlQuery q = db.exec(dialect::allColumnNamesQuery(db.engine()));
     while (nextRow(q))
-        present.insert(q.value(0).toString().toLower());
+        present[q.value(0).toString().toLower()].insert(q.value(1).toString().toLower());
     return present;
 }
 
@@ -147,8 +188,9 @@ void addMissingTables(const Database& db) {
 // Adds the described columns that a table of the file lacks, at its end. Such a
 // column's declaration must suit ALTER TABLE: no key, a default if NOT NULL.
 void addMissingColumns(const Database& db) {
+    const QHash<QString, QSet<QString>> columns = presentColumns(db);
     for (const Table* t : tables::all()) {
-        const QSet<QString> present = presentColumns(db, *t);
+        const QSet<QString> present = columns.value(t->name.toLower());
         for (const Column& c : t->columns)
             if (!present.contains(c.name.toLower()))
                 db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")

@@ -25,6 +25,10 @@ using StepDone = std::function<void()>;
 // Adds the indexes that make the lists fast; harmless on a database that has them.
 void ensureIndexes(const Database& db, const StepDone& stepDone = {});
 
+// True when one of the indexes ensureIndexes() makes on the table begins with the
+// column (its rows can be counted by value and key range from the index alone).
+bool indexLeadsWith(const QString& table, const QString& column);
+
 // Brings a file made by an earlier version up to date: the tables and columns
 // described since, then the indexes. Runs at each opening for writing; each step
 // is harmless on a file that has what it adds.

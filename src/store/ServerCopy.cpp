@@ -5,8 +5,15 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Dialect.h"
+#include "store/PlannerStatistics.h"
 #include "store/Schema.h"
+#include "store/ServerCursor.h"
 #include "store/Tables.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
 
 #include <QSet>
 #include <QSqlDriver>
@@ -254,6 +261,149 @@ bool copyToServer(const Database& source, const ConnectionSettings& where, Copie
     for (const Table* t : all)
         target->exec(QStringLiteral("VACUUM ANALYZE ") + t->name);
     target->exec(QStringLiteral("VACUUM ANALYZE ") + tables::employeeNameGram().name);
+    return true;
+}
+
+namespace {
+
+// One table's rows from the server (read in the cursor's snapshot) into the file,
+// through one prepared INSERT on SQLite's own handle.
+void copyTableToFile(const Database& source, ServerCursor& rows, Database& target, const Table& t,
+                     ProgressRun& run, qint64& done) {
+    QStringList columns;
+    QList<bool> binary;
+    if (t.primaryKey.isEmpty() && t.key == tables::implicitKey()) {
+        columns << t.key;
+        binary << false;
+    }
+    for (const Column* c : copiedColumns(source, t)) {
+        columns << c->name;
+        binary << c->decl.startsWith(QLatin1String("BLOB"), Qt::CaseInsensitive);
+    }
+    const QString list = columns.join(QStringLiteral(", "));
+    rows.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                   .arg(list, t.name,
+                        t.primaryKey.isEmpty() ? t.key : t.primaryKey.join(QStringLiteral(", "))),
+               {});
+    sqlite3* handle = target.rawHandle();
+    const QByteArray insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(t.name, list,
+                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
+            .toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    auto failed = [&] {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+        const int code = sqlite3_extended_errcode(handle);
+        sqlite3_finalize(stmt);
+        throw DbError(
+            QStringLiteral("复制数据表 %1 失败：%2").arg(t.name, Database::explained(code, text)));
+    };
+    if (!handle || sqlite3_prepare_v2(handle, insert.constData(), int(insert.size()), &stmt,
+                                      nullptr) != SQLITE_OK)
+        failed();
+    QByteArray blob;
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i) {
+            const QByteArrayView v = rows.utf8(i);
+            int rc;
+            if (!v.data()) {
+                rc = sqlite3_bind_null(stmt, i + 1);
+            } else if (binary[i]) {
+                // bytea's text form: "\x" and two hex digits a byte.
+                blob = QByteArray::fromHex(v.startsWith("\\x") ? v.sliced(2).toByteArray()
+                                                               : v.toByteArray());
+                rc = sqlite3_bind_blob(stmt, i + 1, blob.constData(), int(blob.size()),
+                                       SQLITE_TRANSIENT);
+            } else {
+                // As text: the column's affinity stores a number in an INTEGER column
+                // as the integer the file held.
+                rc = sqlite3_bind_text(stmt, i + 1, v.data(), int(v.size()), SQLITE_STATIC);
+            }
+            if (rc != SQLITE_OK)
+                failed();
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            failed();
+        sqlite3_reset(stmt);
+        if (!run.advance(++done)) {
+            sqlite3_finalize(stmt);
+            throw Stopped{};
+        }
+    }
+    sqlite3_finalize(stmt);
+}
+
+} // namespace
+
+bool copyToFile(const Database& source, const QString& path, CopiedRows* copied) {
+    if (source.engine() != Engine::PostgreSQL)
+        throw DbError(QStringLiteral("只能把数据库服务器上的数据库复制到本机文件"));
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("文件已存在：%1").arg(path));
+    const QList<const Table*> all = copiedTables();
+    // Every count and every row from one snapshot: a clerk saving meanwhile changes
+    // neither what is copied nor what it is compared with.
+    QStringList countTerms;
+    for (const Table* t : all)
+        countTerms << QStringLiteral("(SELECT count(*) FROM %1)").arg(t->name);
+    ServerCursor rows(source.settings(),
+                      QStringLiteral("SELECT ") + countTerms.join(QStringLiteral(", ")), {});
+    if (!rows.next())
+        throw DbError(QStringLiteral("无法读取数据库服务器上各数据表的行数"));
+    QList<qint64> counts;
+    qint64 total = 0;
+    for (int i = 0; i < all.size(); ++i) {
+        counts << rows.utf8(i).toLongLong();
+        total += counts.last();
+    }
+    const QString building =
+        QStringLiteral("%1.%2.tmp").arg(path).arg(QCoreApplication::applicationPid());
+    auto removeBuilding = [&] {
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
+    };
+    try {
+        std::unique_ptr<Database> target = Database::createEmpty(building);
+        ProgressRun run(QStringLiteral("正在复制数据库"), QStringLiteral("行"), total);
+        qint64 done = 0;
+        target->transaction([&] {
+            for (const QString& sql : schema::createStatements(Engine::SQLite))
+                target->exec(sql);
+            for (const Table* t : all)
+                copyTableToFile(source, rows, *target, *t, run, done);
+            // The indexes and the name index are built from the copied rows.
+            schema::ensureIndexes(*target);
+            for (int i = 0; i < all.size(); ++i) {
+                const qint64 there =
+                    target->scalar(QStringLiteral("SELECT count(*) FROM ") + all[i]->name)
+                        .toLongLong();
+                if (there != counts[i])
+                    throw DbError(QStringLiteral("复制后数据表 %1 的行数不符：服务器 %2 行，"
+                                                 "本机文件 %3 行。没有复制任何数据。")
+                                      .arg(all[i]->name)
+                                      .arg(counts[i])
+                                      .arg(there));
+            }
+        });
+        // The planner's statistics, as a file opened for writing would gather them.
+        statistics::gatherIfMissing(*target);
+        target.reset();
+        // rename() never replaces a file that appeared at path meanwhile.
+        if (!QFile::rename(building, path))
+            throw DbError(QStringLiteral("无法创建文件：%1").arg(path));
+    } catch (const Stopped&) {
+        removeBuilding();
+        return false;
+    } catch (...) {
+        removeBuilding();
+        throw;
+    }
+    if (copied) {
+        copied->clear();
+        for (int i = 0; i < all.size(); ++i)
+            copied->append({all[i]->name, counts[i]});
+    }
     return true;
 }
 

@@ -43,6 +43,10 @@ namespace {
 // The declaration of an auto-numbered key (SQLite's; another engine declares its own).
 const QString kAutoKey = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 
+// The change counter's declaration: an existing file gets the column with 0 in
+// every row when it is opened for writing (schema::upgrade).
+const QString kVersionDecl = QStringLiteral("INTEGER NOT NULL DEFAULT 0");
+
 // A history table: its key, its employee-number column, then the other columns
 // in creation order, each with the title the record viewer gives it (none for
 // a column the viewer leaves out); listed is the viewer's column order.
@@ -58,6 +62,8 @@ Table history(const QString& name, const QString& prefix, const QString& keySuff
     for (Column& c : columns)
         c.name = prefix + c.name;
     t.columns << columns;
+    t.version = prefix + QStringLiteral("Version");
+    t.columns << Column{t.version, kVersionDecl, {}};
     t.listed << t.employeeColumn;
     for (const QString& l : listed)
         t.listed << prefix + l;
@@ -161,6 +167,8 @@ const Table& employee() {
         e.columns[0].decl = QStringLiteral("TEXT NOT NULL UNIQUE");
         e.columns << Column{QStringLiteral("employee_photo"), QStringLiteral("BLOB"), {}}
                   << text("employee_phototype");
+        e.version = QStringLiteral("employee_version");
+        e.columns << Column{e.version, kVersionDecl, {}};
         return e;
     }();
     return t;
@@ -269,6 +277,27 @@ const Table& changeLog() {
         }
         l.listed.prepend(l.key);
         return l;
+    }();
+    return t;
+}
+
+const Table& runningCopy() {
+    static const Table t = [] {
+        Table r;
+        r.name = QStringLiteral("RunningCopy");
+        r.key = QStringLiteral("copy_id");
+        r.columns << Column{r.key, kAutoKey, {}} << text("copy_user", "用户")
+                  << text("copy_computer", "计算机")
+                  << text("copy_since", "连接时间")
+                  // The process that holds the entry: the backend on a server, the
+                  // program's own process on a file.
+                  << declared("copy_process", "INTEGER")
+                  // What proves the copy alive: its lock file's name on a file, its
+                  // backend's start on a server.
+                  << text("copy_token");
+        r.listed = QStringList{QStringLiteral("copy_user"), QStringLiteral("copy_computer"),
+                               QStringLiteral("copy_since")};
+        return r;
     }();
     return t;
 }

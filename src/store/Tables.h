@@ -28,8 +28,12 @@ struct Table {
     QString key;
     QString employeeColumn; // the employee number a row belongs to; empty for none
     QString prefix;         // what every column name begins with (the history tables)
-    QList<Column> columns;  // every column, in creation order
-    QStringList listed;     // the columns a list of the whole table shows, in order
+    // The change counter: raised by one with every write of a row, and checked by a
+    // save against the value the row had when it was read, so that a save never
+    // overwrites what another user stored meanwhile. Empty for tables without one.
+    QString version;
+    QList<Column> columns; // every column, in creation order
+    QStringList listed;    // the columns a list of the whole table shows, in order
     // True for a table that database files made before it lack: opening such a
     // file for writing creates it (schema::upgrade) instead of refusing the file.
     bool addedLater = false;
@@ -81,6 +85,10 @@ const Table& newOldSerialNumber(); // the last renumbering's old and new numbers
 const Table& employeeNameGram();
 // The change log: one row per logged change, chained by hash (store/ChangeLog.h).
 const Table& changeLog();
+// The copies of the program working on the database now: who, on which computer,
+// since when, and how a dead copy's entry is told apart (store/Presence.h). Not in
+// all(): its rows describe running programs, not data, and are never copied.
+const Table& runningCopy();
 
 // The six kinds of history record, in menu order (family, leave, awards and
 // penalties, training, moves, previous employers).

@@ -4,6 +4,7 @@
 #include "common/Prompts.h"
 #include "common/WindowParts.h"
 #include "store/DbError.h"
+#include "store/Presence.h"
 #include "store/UserStore.h"
 
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 const QString kNoEditAdmin = QStringLiteral("你不能编辑管理员用户");
@@ -21,7 +23,7 @@ const QString kNoEditAdmin = QStringLiteral("你不能编辑管理员用户");
 TForm_UserSet::TForm_UserSet(store::Database& db, QWidget* parent) : QDialog(parent), m_db(db) {
     setObjectName(QStringLiteral("TForm_UserSet"));
     setWindowTitle(QStringLiteral("用户管理"));
-    setFixedSize(420, 260);
+    setFixedSize(420, 420);
 
     const auto flat = [this](const QString& text, const char* name, int left) {
         auto* b = new QToolButton(this);
@@ -64,6 +66,22 @@ TForm_UserSet::TForm_UserSet(store::Database& db, QWidget* parent) : QDialog(par
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);
 
+    auto* connectedLabel = new QLabel(QStringLiteral("当前连接的用户："), this);
+    connectedLabel->setGeometry(10, 262, 200, 22);
+    BtnRefreshConnected = new QPushButton(QStringLiteral("刷新"), this);
+    BtnRefreshConnected->setObjectName(QStringLiteral("BtnRefreshConnected"));
+    BtnRefreshConnected->setGeometry(330, 258, 80, 26);
+    BtnRefreshConnected->setAutoDefault(false);
+    ConnectedList = new QTreeWidget(this);
+    ConnectedList->setObjectName(QStringLiteral("ConnectedList"));
+    ConnectedList->setGeometry(10, 288, 400, 122);
+    ConnectedList->setRootIsDecorated(false);
+    ConnectedList->setHeaderLabels(
+        {QStringLiteral("用户"), QStringLiteral("计算机"), QStringLiteral("连接时间")});
+    ConnectedList->setColumnWidth(0, 110);
+    ConnectedList->setColumnWidth(1, 130);
+    connect(BtnRefreshConnected, &QPushButton::clicked, this, &TForm_UserSet::FillConnectedList);
+
     // Moving the selection with the keyboard counts as a click too.
     connect(UserList, &QListWidget::itemClicked, this, &TForm_UserSet::UserListClick);
     connect(UserList, &QListWidget::itemSelectionChanged, this, &TForm_UserSet::UserListClick);
@@ -83,6 +101,7 @@ void TForm_UserSet::showEvent(QShowEvent* event) {
 void TForm_UserSet::FormShow() {
     m_mode = Mode::Idle;
     FillUserList();
+    FillConnectedList();
     Edit2->setEnabled(false);
     Edit3->setEnabled(false);
 }
@@ -94,6 +113,21 @@ void TForm_UserSet::FillUserList() {
     } catch (const store::DbError&) {
         Prompts::current().beep();
         Prompts::current().message(QStringLiteral("打开用户表失败！"), this);
+    }
+}
+
+void TForm_UserSet::FillConnectedList() {
+    ConnectedList->clear();
+    QList<store::presence::Copy> copies;
+    try {
+        copies = store::presence::liveCopies(m_db);
+    } catch (const store::DbError& e) {
+        Prompts::current().message(QStringLiteral("读取当前连接的用户失败：") + e.text(), this);
+        return;
+    }
+    for (const store::presence::Copy& c : copies) {
+        const QString user = c.id == m_ownCopy ? c.user + QStringLiteral("（本机）") : c.user;
+        ConnectedList->addTopLevelItem(new QTreeWidgetItem({user, c.computer, c.since}));
     }
 }
 

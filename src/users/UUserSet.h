@@ -7,6 +7,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class QTreeWidget;
 
 namespace store {
 class Database;
@@ -31,6 +32,14 @@ public:
     QLineEdit* Edit3;
     QPushButton* BitBtn1; // 确定
     QPushButton* BitBtn2; // 取消
+    // Who is connected now: every running copy of the program (user, computer,
+    // since when), read when the window is shown and by "刷新".
+    QTreeWidget* ConnectedList;
+    QPushButton* BtnRefreshConnected;
+
+    // This copy's entry among the running copies, marked as "本机" in the list.
+    void setOwnCopy(qint64 id) { m_ownCopy = id; }
+    void FillConnectedList();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,4 +58,5 @@ private:
     store::Database& m_db;
     Mode m_mode = Mode::Idle;
     int m_clickedRow = -1; // position of the list entry clicked last
+    qint64 m_ownCopy = 0;
 };

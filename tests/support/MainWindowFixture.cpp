@@ -23,9 +23,8 @@ void MainWindowFixture::addEmployee(const QString& id, const QString& name, cons
 }
 
 int MainWindowFixture::addDept(const QString& name, bool firstLevel, int upId) {
-    t.db().exec("INSERT INTO dept (dept_name, dept_type, dept_upid) VALUES (?, ?, ?)",
-                {name, int(firstLevel), upId});
-    return t.db().scalar("SELECT last_insert_rowid()").toInt();
+    return int(t.db().insert("INSERT INTO dept (dept_name, dept_type, dept_upid) VALUES (?, ?, ?)",
+                             {name, int(firstLevel), upId}, "dept_id"));
 }
 
 MainWindowFixture::~MainWindowFixture() {

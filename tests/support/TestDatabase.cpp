@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "common/ProgramFolder.h"
+#include "store/Tables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -213,11 +214,29 @@ void injectFailure(store::Database& db, const QString& sqliteTrigger) {
     QString when = m.captured(5);
     when.replace(QRegularExpression(QStringLiteral("\\bold\\.")), QStringLiteral("OLD."))
         .replace(QRegularExpression(QStringLiteral("\\bnew\\.")), QStringLiteral("NEW."));
-    db.exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql "
-                           "AS $body$ BEGIN RAISE EXCEPTION '%2'; END $body$")
-                .arg(name, m.captured(6)));
+    // The condition goes into the function: a trigger's own WHEN cannot hold a
+    // subquery, which some conditions use (a count of the table's rows).
     db.exec(
-        QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW %5EXECUTE FUNCTION %1_fails()")
-            .arg(name, m.captured(2), m.captured(3), m.captured(4),
-                 when.isEmpty() ? QString() : QStringLiteral("WHEN (%1) ").arg(when)));
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1_fails() RETURNS trigger LANGUAGE plpgsql "
+                       "AS $body$ BEGIN IF %2 THEN RAISE EXCEPTION '%3'; END IF; "
+                       "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
+            .arg(name, when.isEmpty() ? QStringLiteral("true") : "(" + when + ")", m.captured(6)));
+    db.exec(QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW EXECUTE FUNCTION %1_fails()")
+                .arg(name, m.captured(2), m.captured(3), m.captured(4)));
+}
+
+void removeFailure(store::Database& db, const QString& trigger) {
+    if (db.engine() != store::Engine::PostgreSQL) {
+        db.exec(QStringLiteral("DROP TRIGGER ") + trigger);
+        return;
+    }
+    // The function goes with the trigger that uses it.
+    db.exec(QStringLiteral("DROP FUNCTION %1_fails() CASCADE").arg(trigger));
+}
+
+QString tableOrder(const QString& table) {
+    for (const store::Table* t : store::tables::all())
+        if (t->name.compare(table, Qt::CaseInsensitive) == 0)
+            return t->primaryKey.isEmpty() ? t->key : t->primaryKey.join(QStringLiteral(", "));
+    return store::tables::implicitKey(); // a table the descriptions do not know (the log)
 }

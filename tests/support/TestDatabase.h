@@ -53,6 +53,12 @@ private:
 // BEGIN SELECT RAISE(ABORT, 'text'); END"; on the server the same as a PL/pgSQL
 // trigger (the condition's old./new. as OLD./NEW.).
 void injectFailure(store::Database& db, const QString& sqliteTrigger);
+// The columns that give a table's rows in table order, on either engine (its key;
+// the row number of a table that declares none is named the same on both).
+QString tableOrder(const QString& table);
+
+// Removes a trigger that injectFailure() made, on either engine.
+void removeFailure(store::Database& db, const QString& trigger);
 
 // Ends a test that is about the SQLite file itself (its pages, journal, the sqlite3
 // shell) when the suite runs on the server, saying why.
