@@ -289,6 +289,36 @@ QByteArray rowHash(const QByteArray& previous, qint64 id, const QStringList& fie
     return QByteArray(reinterpret_cast<const char*>(hash), kHashBytes);
 }
 
+namespace {
+
+// Takes the pending rows numbered above `above` into the filter indexes. The rows
+// lie at the end of the table: a range of row numbers, no index searched.
+void indexRowsAbove(const Database& db, qint64 above) {
+    static const QString sql =
+        QStringLiteral("UPDATE %1 SET log_pending = NULL WHERE %2 > ? AND log_pending IS NOT NULL")
+            .arg(tables::changeLog().name, tables::changeLog().key);
+    QSqlQuery& q = db.cached(sql);
+    q.bindValue(0, above);
+    if (!q.exec())
+        throw DbError(Database::errorText(q.lastError()));
+    q.finish();
+}
+
+} // namespace
+
+void indexPendingRows(Database& db) {
+    const Table& log = tables::changeLog();
+    db.transaction([&] {
+        // As append(): the log's writers take turns on a server.
+        if (db.engine() != Engine::SQLite)
+            db.exec(dialect::lockForWrites(db.engine(), log.name));
+        const QVariant last =
+            db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(log.key, log.name));
+        if (!last.isNull())
+            indexRowsAbove(db, last.toLongLong() - PendingRows);
+    });
+}
+
 void append(Database& db, const QList<Entry>& entries) {
     if (entries.isEmpty())
         return;
@@ -302,7 +332,8 @@ void append(Database& db, const QList<Entry>& entries) {
         // NULL never reaches the table: a value absent is an empty text, hashed as such.
         for (qsizetype i = 0; i < hashedColumns().size(); ++i)
             marks << QStringLiteral("coalesce(?, '')");
-        return QStringLiteral("INSERT INTO %1 (%2, %3, log_hash) VALUES (?, %4, ?)")
+        // A new row waits outside the filter indexes (see PendingRows).
+        return QStringLiteral("INSERT INTO %1 (%2, %3, log_hash, log_pending) VALUES (?, %4, ?, 1)")
             .arg(log.name, log.key, hashedColumns().join(QStringLiteral(", ")),
                  marks.join(QStringLiteral(", ")));
     }();
@@ -325,6 +356,7 @@ void append(Database& db, const QList<Entry>& entries) {
             }
             last.finish();
         }
+        const qint64 lastBefore = id;
         QSqlQuery& insert = db.cached(insertSql);
         sqlite3_stmt* const sqliteInsert = sqliteStatement(insert);
         const QString time = nowText();
@@ -358,6 +390,11 @@ void append(Database& db, const QList<Entry>& entries) {
             if (!insert.exec())
                 throw DbError(Database::errorText(insert.lastError()));
         }
+        // The rows pending lie above the last row whose number is a multiple of
+        // PendingRows (they are taken in whenever the numbers reach one), so all of
+        // them lie above lastBefore - PendingRows.
+        if (lastBefore / PendingRows != id / PendingRows)
+            indexRowsAbove(db, lastBefore - PendingRows);
     });
 }
 
@@ -367,14 +404,16 @@ void appendSummary(Database& db, const QString& action, const QString& table,
 }
 
 QStringList indexStatements() {
-    // Every save writes its log rows into each of these indexes (a page journaled and
-    // written per index), so there are only two: the time (the date filter) and the
-    // employee (the log of one employee, opened from the main list). A filter on the
-    // user or the action alone reads through the table instead (under half a second
-    // at a million rows); combined with a date or an employee it uses their index.
+    // The log window's filters (and the refusal of a stale save, which names the
+    // last change of the record) search these. They hold only the rows taken in
+    // (log_pending NULL): a save's rows join them in batches (see PendingRows), so
+    // that a save journals and writes no index page, only the table's last page.
+    // The date filter needs no index: rows are numbered in the order they are
+    // written, so a day's rows are a range of row numbers.
     QStringList statements;
-    for (const char* column : {"log_time", "log_employee"})
-        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_changelog_%1 ON %2 (%3)")
+    for (const char* column : {"log_employee", "log_user", "log_action"})
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_log_%1 ON %2 (%3) WHERE "
+                                     "log_pending IS NULL")
                           .arg(QString::fromLatin1(column).mid(4), tables::changeLog().name,
                                QString::fromLatin1(column));
     return statements;
@@ -382,8 +421,18 @@ QStringList indexStatements() {
 
 namespace {
 
-// Indexes of the log that earlier versions made and no filter needs any more.
-const char* const retiredIndexes[] = {"ix_changelog_user", "ix_changelog_action"};
+// Indexes of the log that earlier versions made: each of these took a page of
+// every save.
+const char* const retiredIndexes[] = {"ix_changelog_time", "ix_changelog_user",
+                                      "ix_changelog_action", "ix_changelog_employee"};
+
+bool hasColumn(const Database& db, const QString& table, const QString& column) {
+    QSqlQuery q = db.exec(dialect::columnNamesQuery(db.engine()), {table});
+    while (nextRow(q))
+        if (q.value(0).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -397,6 +446,9 @@ void upgrade(Database& db) {
     db.transaction([&] {
         if (!present)
             db.exec(log.createStatement(db.engine()));
+        // Rows written before the column existed are in the indexes made below.
+        else if (!hasColumn(db, log.name, QStringLiteral("log_pending")))
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN log_pending INTEGER").arg(log.name));
         for (const char* index : retiredIndexes)
             db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index));
         for (const QString& sql : indexStatements())
@@ -412,23 +464,85 @@ qint64 rowCount(const Database& db) {
         .toLongLong();
 }
 
-RecordQuery query(const Filter& filter) {
+namespace {
+
+// The number of the first row whose time is at or after `time` (one past the last
+// row when there is none), by bisection over the row numbers: rows are numbered in
+// the order they are written, so their times rise with their numbers. Numbers are
+// consecutive but for the rows an administrator removed from the start.
+qint64 firstRowFrom(const Database& db, const QString& time) {
+    const Table& log = tables::changeLog();
+    static const QString probeSql =
+        QStringLiteral("SELECT %1, log_time FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1")
+            .arg(log.key, log.name);
+    const QVariant first =
+        db.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(log.key, log.name));
+    if (first.isNull())
+        return 0;
+    qint64 low = first.toLongLong();
+    qint64 high =
+        db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(log.key, log.name)).toLongLong() + 1;
+    // The answer lies in [low, high].
+    while (low < high) {
+        const qint64 middle = low + (high - low) / 2;
+        QSqlQuery& probe = db.cached(probeSql);
+        probe.bindValue(0, middle);
+        if (!probe.exec())
+            throw DbError(Database::errorText(probe.lastError()));
+        const bool found = nextRow(probe);
+        const qint64 id = found ? probe.value(0).toLongLong() : 0;
+        const bool atOrAfter = found && probe.value(1).toString() >= time;
+        probe.finish();
+        if (!found || atOrAfter)
+            high = middle;
+        else
+            low = id + 1;
+    }
+    return low;
+}
+
+} // namespace
+
+RecordQuery query(Database& db, const Filter& filter) {
+    const Table& log = tables::changeLog();
     const QString dateForm = QStringLiteral("yyyy-MM-dd");
     RecordQuery q;
     // Times are "yyyy-mm-dd hh:mm:ss": a day's rows lie from its date up to the next.
-    if (filter.from.isValid())
+    // The row numbers bound the search; the times decide. The bounds leave a day to
+    // spare on either side, for clerks whose computers' clocks differ (on a server
+    // each computer stamps its own rows).
+    if (filter.from.isValid()) {
+        q.where(log.key, Condition::GreaterOrEqual,
+                firstRowFrom(db, filter.from.addDays(-1).toString(dateForm)));
         q.where(QStringLiteral("log_time"), Condition::GreaterOrEqual,
                 filter.from.toString(dateForm));
-    if (filter.to.isValid())
+    }
+    if (filter.to.isValid()) {
+        q.where(log.key, Condition::Less,
+                firstRowFrom(db, filter.to.addDays(2).toString(dateForm)));
         q.where(QStringLiteral("log_time"), Condition::Less,
                 filter.to.addDays(1).toString(dateForm));
+    }
     if (!filter.user.isEmpty())
         q.where(QStringLiteral("log_user"), Condition::Equal, filter.user);
     if (!filter.employee.isEmpty())
         q.where(QStringLiteral("log_employee"), Condition::Equal, filter.employee);
     if (!filter.action.isEmpty())
         q.where(QStringLiteral("log_action"), Condition::Equal, filter.action);
-    q.order << SortKey{tables::changeLog().key, true};
+    if (!filter.user.isEmpty() || !filter.employee.isEmpty() || !filter.action.isEmpty()) {
+        // With every row taken in, the filter indexes hold the whole log. When that
+        // cannot be written now (another copy holds the file too long), the search
+        // reads through the table instead: slower, but every row is found.
+        bool indexed = true;
+        try {
+            indexPendingRows(db);
+        } catch (const DbError&) {
+            indexed = false;
+        }
+        if (indexed)
+            q.where(QStringLiteral("log_pending"), Condition::IsNull);
+    }
+    q.order << SortKey{log.key, true};
     return q;
 }
 
@@ -531,13 +645,13 @@ Verification verify(const Database& db,
         db.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(log.key, log.name));
     // Numbering starts at 1, and a removal always removes the first row: a log that
     // still begins with row 1 continues from the zero hash, without looking for a
-    // removal (the look-up reads the rows newest first).
+    // removal.
     if (!firstId.isNull() && firstId.toLongLong() != 1) {
         // Rows before the first were removed by the administrator: the removal's own
         // row keeps the hash the chain continues from.
         const QVariant anchor =
             db.scalar(QStringLiteral("SELECT log_old FROM %1 WHERE log_action = ? AND log_key = ? "
-                                     "ORDER BY %2 DESC LIMIT 1")
+                                     "AND log_pending IS NULL ORDER BY %2 DESC LIMIT 1")
                           .arg(log.name, log.key),
                       {Purged, firstId.toString()});
         if (anchor.isValid())
@@ -585,9 +699,11 @@ qint64 purgeBefore(Database& db, const QDate& date) {
             db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(log.key, log.name));
         if (lastId.isNull())
             return;
-        const QVariant firstKept = db.scalar(
-            QStringLiteral("SELECT min(%1) FROM %2 WHERE log_time >= ?").arg(log.key, log.name),
-            {date.toString(QStringLiteral("yyyy-MM-dd"))});
+        // Read from the start: the rows read are the ones removed.
+        const QVariant firstKept =
+            db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE log_time >= ? ORDER BY %1 LIMIT 1")
+                          .arg(log.key, log.name),
+                      {date.toString(QStringLiteral("yyyy-MM-dd"))});
         // With nothing kept the removal's own row (the next number) starts the chain.
         const qint64 cut = firstKept.isNull() ? lastId.toLongLong() + 1 : firstKept.toLongLong();
         removed =
@@ -613,6 +729,8 @@ qint64 purgeBefore(Database& db, const QDate& date) {
                               .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
                               .arg(removed)}});
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 < ?").arg(log.name, log.key), {cut});
+        // verify() finds the removal's row through the action index.
+        indexPendingRows(db);
     });
     return removed;
 }
