@@ -486,10 +486,10 @@ private slots:
         TestDatabase t;
         seed(t.db());
         Database& db = t.db();
-        for (const char* index : {"ix_log_employee", "ix_log_user", "ix_log_action"})
+        for (const char* index : {"ix_log_user", "ix_log_action"})
             db.exec(QString("DROP INDEX %1").arg(index));
         db.exec("ALTER TABLE ChangeLog DROP COLUMN log_pending");
-        for (const char* column : {"time", "user", "employee", "action"})
+        for (const char* column : {"time", "user", "action"})
             db.exec(QString("CREATE INDEX ix_changelog_%1 ON ChangeLog (log_%1)").arg(column));
         const qint64 rows = changelog::rowCount(db);
         t.close();
@@ -500,7 +500,7 @@ private slots:
             if (q.value(0).toString().contains("log_"))
                 indexes << q.value(0).toString();
         indexes.sort();
-        QCOMPARE(indexes, (QStringList{"ix_log_action", "ix_log_employee", "ix_log_user"}));
+        QCOMPARE(indexes, (QStringList{"ix_changelog_employee", "ix_log_action", "ix_log_user"}));
         // The earlier rows count as taken in; the window finds them.
         RecordListModel list(*opened, tables::changeLog());
         changelog::Filter filter;

@@ -133,6 +133,31 @@ sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
     return nullptr;
 }
 
+// An SQLite failure of a statement stepped directly, as the operator reads it.
+[[noreturn]] void failed(sqlite3_stmt* statement) {
+    sqlite3* const handle = sqlite3_db_handle(statement);
+    const int code = sqlite3_extended_errcode(handle);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_reset(statement);
+    throw DbError(Database::explained(code, text));
+}
+
+// A column of the current row as Qt's driver gives it as text: NULL as a null text.
+QString columnText(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(statement, column), 'g',
+                               QLocale::FloatingPointShortest);
+    default: {
+        const auto text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+        return QString(reinterpret_cast<const QChar*>(text),
+                       sqlite3_column_bytes16(statement, column) / int(sizeof(char16_t)));
+    }
+    }
+}
+
 // Inserts one row through the log's prepared insert (id, the hashed fields, the
 // hash), bound as Qt binds them: texts as UTF-16 (an absent text, bound as NULL,
 // becomes an empty text through the statement's coalesce()).
@@ -147,13 +172,8 @@ void insertRow(sqlite3_stmt* insert, qint64 id, const QStringList& fields,
     bound =
         bound && sqlite3_bind_text(insert, position, hex, sizeof hex, SQLITE_STATIC) == SQLITE_OK;
     const int rc = bound ? sqlite3_step(insert) : SQLITE_ERROR;
-    if (rc != SQLITE_DONE) {
-        sqlite3* const handle = sqlite3_db_handle(insert);
-        const int code = sqlite3_extended_errcode(handle);
-        const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
-        sqlite3_reset(insert);
-        throw DbError(Database::explained(code, text));
-    }
+    if (rc != SQLITE_DONE)
+        failed(insert);
     sqlite3_reset(insert);
 }
 
@@ -230,6 +250,41 @@ Values readRow(const Database& db, const Table& table, const QString& column, co
     }
     const QStringList& names = read->names;
     QSqlQuery& q = db.cached(read->sql);
+    if (sqlite3_stmt* const statement = sqliteStatement(q)) {
+        // Every save runs this: stepped directly, without Qt's conversions of each
+        // column to a variant (the values come as Qt's driver would give them).
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(statement, 1, value.toLongLong());
+            break;
+        default: {
+            const QString text = value.toString();
+            rc = value.isNull()
+                     ? sqlite3_bind_null(statement, 1)
+                     : sqlite3_bind_text16(statement, 1, text.utf16(),
+                                           int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            failed(statement);
+        Values result;
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            if (rowKey)
+                *rowKey = sqlite3_column_int64(statement, 0);
+            result.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i)
+                result.insert(names[i], columnText(statement, i + 1));
+        } else if (rc != SQLITE_DONE) {
+            failed(statement);
+        }
+        sqlite3_reset(statement);
+        return result;
+    }
     q.bindValue(0, value);
     if (!q.exec())
         throw DbError(Database::errorText(q.lastError()));
@@ -250,17 +305,36 @@ bool storesDifferently(const Values& before, const QString& column, const QStrin
     return stored == before.cend() || stored->isNull() != value.isNull() || *stored != value;
 }
 
+namespace {
+
+// The columns diff() compares, with their lower-case names; found once per table.
+struct LoggedColumn {
+    QString name;
+    QString lower;
+};
+const QList<LoggedColumn>& loggedColumns(const Table& table) {
+    static QHash<const Table*, QList<LoggedColumn>> byTable;
+    auto found = byTable.constFind(&table);
+    if (found == byTable.cend()) {
+        QList<LoggedColumn> columns;
+        for (const Column& c : table.columns)
+            // The change counter only counts the changes the other rows log.
+            if (!isBinary(c) && c.name.compare(table.key, Qt::CaseInsensitive) != 0 &&
+                c.name.compare(table.version, Qt::CaseInsensitive) != 0)
+                columns << LoggedColumn{c.name, c.name.toLower()};
+        found = byTable.insert(&table, columns);
+    }
+    return *found;
+}
+
+} // namespace
+
 QList<Entry> diff(const Table& table, const QString& action, const QString& key,
                   const QString& employee, const Values& before, const Values& after) {
     QList<Entry> entries;
-    for (const Column& c : table.columns) {
-        // The change counter only counts the changes the other rows log.
-        if (isBinary(c) || c.name.compare(table.key, Qt::CaseInsensitive) == 0 ||
-            c.name.compare(table.version, Qt::CaseInsensitive) == 0)
-            continue;
-        const QString name = c.name.toLower();
-        const QString oldValue = before.value(name);
-        const QString newValue = after.value(name);
+    for (const LoggedColumn& c : loggedColumns(table)) {
+        const QString oldValue = before.value(c.lower);
+        const QString newValue = after.value(c.lower);
         if (oldValue != newValue)
             entries << Entry{action, table.name, key, employee, c.name, oldValue, newValue, {}};
     }
@@ -346,8 +420,19 @@ void append(Database& db, const QList<Entry>& entries) {
             db.exec(dialect::lockForWrites(db.engine(), log.name));
         qint64 id = 0;
         QByteArray previous(kHashBytes, '\0');
-        {
-            QSqlQuery& last = db.cached(lastSql);
+        QSqlQuery& last = db.cached(lastSql);
+        if (sqlite3_stmt* const statement = sqliteStatement(last)) {
+            const int rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW) {
+                id = sqlite3_column_int64(statement, 0);
+                previous = QByteArray::fromHex(
+                    QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 1)),
+                               sqlite3_column_bytes(statement, 1)));
+            } else if (rc != SQLITE_DONE) {
+                failed(statement);
+            }
+            sqlite3_reset(statement);
+        } else {
             if (!last.exec())
                 throw DbError(Database::errorText(last.lastError()));
             if (nextRow(last)) {
@@ -404,17 +489,22 @@ void appendSummary(Database& db, const QString& action, const QString& table,
 }
 
 QStringList indexStatements() {
-    // The log window's filters (and the refusal of a stale save, which names the
-    // last change of the record) search these. They hold only the rows taken in
-    // (log_pending NULL): a save's rows join them in batches (see PendingRows), so
-    // that a save journals and writes no index page, only the table's last page.
+    // The log window's filters search these. The employee's index holds every row:
+    // the log of one employee (opened from the main list, and the refusal of a stale
+    // save, which names the record's last change) and the count of the whole log
+    // (the smallest index) read it. The user's and the action's hold only the rows
+    // taken in (log_pending NULL): a save's rows join them in batches (see
+    // PendingRows), so that a save writes one index page instead of three.
     // The date filter needs no index: rows are numbered in the order they are
     // written, so a day's rows are a range of row numbers.
-    QStringList statements;
-    for (const char* column : {"log_employee", "log_user", "log_action"})
+    const QString log = tables::changeLog().name;
+    QStringList statements{
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_changelog_employee ON %1 (log_employee)")
+            .arg(log)};
+    for (const char* column : {"log_user", "log_action"})
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_log_%1 ON %2 (%3) WHERE "
                                      "log_pending IS NULL")
-                          .arg(QString::fromLatin1(column).mid(4), tables::changeLog().name,
+                          .arg(QString::fromLatin1(column).mid(4), log,
                                QString::fromLatin1(column));
     return statements;
 }
@@ -424,7 +514,7 @@ namespace {
 // Indexes of the log that earlier versions made: each of these took a page of
 // every save.
 const char* const retiredIndexes[] = {"ix_changelog_time", "ix_changelog_user",
-                                      "ix_changelog_action", "ix_changelog_employee"};
+                                      "ix_changelog_action"};
 
 bool hasColumn(const Database& db, const QString& table, const QString& column) {
     QSqlQuery q = db.exec(dialect::columnNamesQuery(db.engine()), {table});
@@ -529,8 +619,8 @@ RecordQuery query(Database& db, const Filter& filter) {
         q.where(QStringLiteral("log_employee"), Condition::Equal, filter.employee);
     if (!filter.action.isEmpty())
         q.where(QStringLiteral("log_action"), Condition::Equal, filter.action);
-    if (!filter.user.isEmpty() || !filter.employee.isEmpty() || !filter.action.isEmpty()) {
-        // With every row taken in, the filter indexes hold the whole log. When that
+    if (!filter.user.isEmpty() || !filter.action.isEmpty()) {
+        // With every row taken in, the partial indexes hold the whole log. When that
         // cannot be written now (another copy holds the file too long), the search
         // reads through the table instead: slower, but every row is found.
         bool indexed = true;

@@ -96,13 +96,13 @@ void upgrade(Database& db);
 // The statements creating the log's indexes (a new database file runs them too).
 QStringList indexStatements();
 
-// The filter indexes (employee, user, action) hold the rows with log_pending NULL.
-// A save's rows come with log_pending 1 and stay out of them, so that a save writes
-// no index page; append() takes the pending rows into the indexes once they reach
-// PendingRows, so at most that many of the newest rows are ever pending.
+// The user's and the action's indexes hold the rows with log_pending NULL. A save's
+// rows come with log_pending 1 and stay out of them, so that a save writes no page
+// of theirs; append() takes the pending rows in once they reach PendingRows, so at
+// most that many of the newest rows are ever pending.
 constexpr qint64 PendingRows = 256;
-// Takes every pending row into the filter indexes, so that a search through them
-// (a condition "log_pending IS NULL" beside the searched value) finds every row.
+// Takes every pending row into those indexes, so that a search through them (a
+// condition "log_pending IS NULL" beside the searched value) finds every row.
 // Runs in the caller's transaction or alone; writes to the log table.
 void indexPendingRows(Database& db);
 
@@ -125,8 +125,8 @@ struct Filter {
     QString employee;
     QString action;
 };
-// The user, employee and action filters are searches through the filter indexes
-// (the pending rows are taken in first); the dates become a range of row numbers,
+// The user, employee and action filters are index searches (the pending rows are
+// taken in first); the dates become a range of row numbers,
 // found by bisection, since rows are numbered in the order they are written.
 RecordQuery query(Database& db, const Filter& filter);
 

@@ -34,54 +34,41 @@ QString RecordConflict::removedText() {
 
 namespace versioned {
 
-namespace {
-
-// The user and time of the newest log row matching `where` (conditions on the log's
-// columns, joined by AND); false when there is none. The rows not yet taken into
-// the log's filter indexes are the newest few: they are looked through first, by
-// row number, and the rest through the indexes.
-bool newestLogRow(const Database& db, const QString& where, const QVariantList& params,
-                  QString& user, QString& time) {
-    const Table& log = tables::changeLog();
-    const QString select = QStringLiteral(
-        "SELECT log_user, log_time FROM %1 WHERE %2 AND %3 ORDER BY %4 DESC LIMIT 1");
-    const QString pending = QStringLiteral("%1 > (SELECT coalesce(max(%1), 0) FROM %2) - %3")
-                                .arg(log.key, log.name)
-                                .arg(changelog::PendingRows);
-    for (const QString& part : {pending, QStringLiteral("log_pending IS NULL")}) {
-        QSqlQuery q = db.exec(select.arg(log.name, where, part, log.key), params);
-        if (nextRow(q)) {
-            user = q.value(0).toString();
-            time = q.value(1).toString();
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 void refuse(const Database& db, const Table& table, qint64 rowKey, const QString& employee,
             RecordConflict::Kind kind) {
     // The log's last row about the record (through its employee-number index); for a
     // record that went with its employee, the employee's removal.
+    const Table& log = tables::changeLog();
+    const QString last = QStringLiteral("SELECT log_user, log_time FROM %1 WHERE log_employee = ? "
+                                        "AND log_table = ? AND log_key = ? ORDER BY %2 DESC "
+                                        "LIMIT 1")
+                             .arg(log.name, log.key);
     QString user;
     QString time;
     try {
         // A row gone before the caller learnt its employee number: found by its key
         // alone (no index leads there, but this runs only when a save is refused).
-        bool found =
-            employee.isEmpty()
-                ? newestLogRow(db, QStringLiteral("log_table = ? AND log_key = ?"),
-                               {table.name, QString::number(rowKey)}, user, time)
-                : newestLogRow(db,
-                               QStringLiteral("log_employee = ? AND log_table = ? AND log_key = ?"),
-                               {employee, table.name, QString::number(rowKey)}, user, time);
+        QSqlQuery q = employee.isEmpty()
+                          ? db.exec(QStringLiteral("SELECT log_user, log_time FROM %1 WHERE "
+                                                   "log_table = ? AND log_key = ? ORDER BY %2 "
+                                                   "DESC LIMIT 1")
+                                        .arg(log.name, log.key),
+                                    {table.name, QString::number(rowKey)})
+                          : db.exec(last, {employee, table.name, QString::number(rowKey)});
+        bool found = nextRow(q);
         if (!found && kind == RecordConflict::Kind::Removed && !employee.isEmpty() &&
-            &table != &tables::employee())
-            newestLogRow(db,
-                         QStringLiteral("log_employee = ? AND log_table = ? AND log_action = ?"),
-                         {employee, tables::employee().name, changelog::Removed}, user, time);
+            &table != &tables::employee()) {
+            q = db.exec(QStringLiteral("SELECT log_user, log_time FROM %1 WHERE log_employee = ? "
+                                       "AND log_table = ? AND log_action = ? ORDER BY %2 DESC "
+                                       "LIMIT 1")
+                            .arg(log.name, log.key),
+                        {employee, tables::employee().name, changelog::Removed});
+            found = nextRow(q);
+        }
+        if (found) {
+            user = q.value(0).toString();
+            time = q.value(1).toString();
+        }
     } catch (const DbError&) {
         // Who it was only adds to the message; the refusal stands without it.
     }
