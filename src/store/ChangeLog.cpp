@@ -18,6 +18,8 @@
 #include <openssl/evp.h>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace store::changelog {
 
@@ -51,6 +53,7 @@ class RowMessage {
 public:
     void start(const void* previous, qsizetype previousSize, qint64 id) {
         m_bytes.clear();
+        m_parts.clear();
         add(previous, previousSize);
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
@@ -60,6 +63,7 @@ public:
         char length[4];
         putLength(length, size);
         m_bytes.append(length, sizeof length);
+        m_parts.push_back({m_bytes.size(), size_t(size)});
         if (size > 0)
             m_bytes.append(static_cast<const char*>(bytes), size_t(size));
     }
@@ -71,8 +75,13 @@ public:
         const qsizetype size = m_encoder.appendToBuffer(start, text) - start;
         putLength(m_bytes.data() + at, size);
         m_bytes.resize(at + 4 + size_t(size));
+        m_parts.push_back({at + 4, size_t(size)});
     }
     const std::string& bytes() const { return m_bytes; }
+    // The bytes of the i-th part added since start() (0: the previous hash, 1: the
+    // id, then the fields), valid until the next change of the message.
+    const char* partData(int i) const { return m_bytes.data() + m_parts[size_t(i)].first; }
+    int partSize(int i) const { return int(m_parts[size_t(i)].second); }
 
 private:
     static void putLength(char* out, qsizetype size) {
@@ -83,6 +92,7 @@ private:
         out[3] = char(n);
     }
     std::string m_bytes;
+    std::vector<std::pair<size_t, size_t>> m_parts; // offset and size of each part
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
@@ -151,24 +161,24 @@ QString columnText(sqlite3_stmt* statement, int column) {
         return QString::number(sqlite3_column_double(statement, column), 'g',
                                QLocale::FloatingPointShortest);
     default: {
-        const auto text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-        return QString(reinterpret_cast<const QChar*>(text),
-                       sqlite3_column_bytes16(statement, column) / int(sizeof(char16_t)));
+        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
     }
     }
 }
 
 // Inserts one row through the log's prepared insert (id, the hashed fields, the
-// hash), bound as Qt binds them: texts as UTF-16 (an absent text, bound as NULL,
-// becomes an empty text through the statement's coalesce()).
-void insertRow(sqlite3_stmt* insert, qint64 id, const QStringList& fields,
+// hash). The fields are bound as the UTF-8 bytes the row's hash was taken over
+// (message, just hashed): what the table stores is what was hashed, and SQLite
+// converts nothing (an absent text is an empty one, as the statement's coalesce()
+// makes it on a server).
+void insertRow(sqlite3_stmt* insert, qint64 id, const RowMessage& message, int fieldCount,
                const char (&hex)[kHashBytes * 2]) {
     int position = 1;
     bool bound = sqlite3_bind_int64(insert, position++, id) == SQLITE_OK;
-    for (const QString& f : fields)
-        bound = bound &&
-                sqlite3_bind_text16(insert, position++, f.utf16(), int(f.size() * sizeof(char16_t)),
-                                    SQLITE_STATIC) == SQLITE_OK;
+    for (int i = 0; i < fieldCount; ++i)
+        bound = bound && sqlite3_bind_text(insert, position++, message.partData(2 + i),
+                                           message.partSize(2 + i), SQLITE_STATIC) == SQLITE_OK;
     bound =
         bound && sqlite3_bind_text(insert, position, hex, sizeof hex, SQLITE_STATIC) == SQLITE_OK;
     const int rc = bound ? sqlite3_step(insert) : SQLITE_ERROR;
@@ -464,7 +474,7 @@ void append(Database& db, const QList<Entry>& entries) {
             previous = QByteArray(reinterpret_cast<const char*>(hash), kHashBytes);
             toHex(hash, hex);
             if (sqliteInsert) {
-                insertRow(sqliteInsert, id, fields, hex);
+                insertRow(sqliteInsert, id, message, int(fields.size()), hex);
                 continue;
             }
             int position = 0;
