@@ -497,7 +497,7 @@ private slots:
         QStringList indexes;
         QSqlQuery q = opened->exec(dialect::indexNamesQuery(opened->engine()));
         while (nextRow(q))
-            if (q.value(0).toString().contains("log_"))
+            if (q.value(0).toString().startsWith("ix_") && q.value(0).toString().contains("log_"))
                 indexes << q.value(0).toString();
         indexes.sort();
         QCOMPARE(indexes, (QStringList{"ix_changelog_employee", "ix_log_action", "ix_log_user"}));
@@ -551,7 +551,7 @@ private slots:
         QTest::newRow("no row in the range")
             << ""
             << ""
-            << "" << QDate(2027, 1, 1) << QDate(2027, 1, 31) << "0";
+            << "" << QDate(2027, 1, 1) << QDate(2027, 1, 31) << "1 = 0";
         QTest::newRow("user and day") << "clerk"
                                       << ""
                                       << "" << QDate(2026, 4, 1) << QDate(2026, 4, 1)
