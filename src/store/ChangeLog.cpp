@@ -511,9 +511,10 @@ QStringList indexStatements() {
     QStringList statements{
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_changelog_employee ON %1 (log_employee)")
             .arg(log)};
+    // (log_pending is in them too, so that a count of a filter reads the index alone.)
     for (const char* column : {"log_user", "log_action"})
-        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_log_%1 ON %2 (%3) WHERE "
-                                     "log_pending IS NULL")
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_log_%1 ON %2 (%3, log_pending) "
+                                     "WHERE log_pending IS NULL")
                           .arg(QString::fromLatin1(column).mid(4), log,
                                QString::fromLatin1(column));
     return statements;
