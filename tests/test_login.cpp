@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -142,6 +143,29 @@ private slots:
         QCOMPARE(dlg.ComboBox1->itemText(0), QStringLiteral("admin"));
         QCOMPARE(dlg.ComboBox1->currentText(), QStringLiteral("li"));
         QCOMPARE(dlg.Edit1->echoMode(), QLineEdit::Password);
+    }
+
+    // The database line is set smaller than the dialog's font, whether that font
+    // is given in points or, as some skins and platforms do, in pixels.
+    void databaseLineIsSmaller() {
+        TestDatabase t;
+        ScriptedPrompts prompts;
+        const QFont before = QApplication::font();
+        for (const bool pixels : {false, true}) {
+            QFont f = before;
+            if (pixels)
+                f.setPixelSize(20);
+            else
+                f.setPointSizeF(15);
+            QApplication::setFont(f);
+            TForm_UserLogin dlg(t.db());
+            const QFont line = dlg.LabelDatabase->font();
+            if (pixels)
+                QCOMPARE(line.pixelSize(), 17);
+            else
+                QCOMPARE(line.pointSizeF(), 12.75);
+        }
+        QApplication::setFont(before);
     }
 
     void noUsersEveryAttemptFails() {

@@ -330,6 +330,20 @@ bool backupDatabase(Database& db, const QString& target, const CopyProgress& pro
     return copyDatabaseFile(db, target, progress);
 }
 
+namespace {
+
+// The restore's own row after the chain the backup brought.
+void logRestore(Database& restored, const QString& backup) {
+    const qint64 employees =
+        restored.scalar(QStringLiteral("SELECT count(*) FROM employee")).toLongLong();
+    changelog::appendSummary(restored, changelog::Restored, QString(),
+                             QStringLiteral("从备份 %1 还原，职工 %2 人")
+                                 .arg(QFileInfo(backup).fileName())
+                                 .arg(employees));
+}
+
+} // namespace
+
 bool restoreDatabase(const QString& backup, const QString& target, const CopyProgress& progress) {
     // Opening reads the table descriptions; the database compares its recorded size
     // with the file's then, so a file cut short fails here too.
@@ -338,12 +352,7 @@ bool restoreDatabase(const QString& backup, const QString& target, const CopyPro
     // replaces the database: without the row there is no restore either.
     return copyDatabaseFile(*source, target, progress, [&](const QString& copy) {
         std::unique_ptr<Database> restored = Database::open(copy);
-        const qint64 employees =
-            restored->scalar(QStringLiteral("SELECT count(*) FROM employee")).toLongLong();
-        changelog::appendSummary(*restored, changelog::Restored, QString(),
-                                 QStringLiteral("从备份 %1 还原，职工 %2 人")
-                                     .arg(QFileInfo(backup).fileName())
-                                     .arg(employees));
+        logRestore(*restored, backup);
     });
 }
 
@@ -443,12 +452,7 @@ bool restoreServerDatabase(const QString& backup, const ConnectionSettings& wher
     // its own, and its failure does not undo a restore that has happened.
     try {
         std::unique_ptr<Database> restored = Database::open(where);
-        const qint64 employees =
-            restored->scalar(QStringLiteral("SELECT count(*) FROM employee")).toLongLong();
-        changelog::appendSummary(*restored, changelog::Restored, QString(),
-                                 QStringLiteral("从备份 %1 还原，职工 %2 人")
-                                     .arg(QFileInfo(backup).fileName())
-                                     .arg(employees));
+        logRestore(*restored, backup);
     } catch (const DbError& e) {
         if (logFailure)
             *logFailure = e.text();

@@ -62,19 +62,38 @@ QList<const Table*> copiedTables() {
 }
 
 // The columns of a table as the copy reads and writes them: the row number first
-// for a table keyed by it, so that the server keeps SQLite's keys.
+// for a table keyed by it, so that the other side keeps the same keys.
 // A file made by an earlier version may lack columns described since: the server
 // gives those their defaults, as opening the file for writing would.
-QList<const Column*> copiedColumns(const Database& source, const Table& t) {
+struct CopiedColumns {
+    QStringList names;
+    QList<bool> binary; // BLOB columns, by position
+    QString list;       // the names joined for a statement
+    QString select;     // every row of the table in key order
+};
+
+CopiedColumns copiedColumns(const Database& source, const Table& t) {
     QSet<QString> present;
     QSqlQuery q = source.exec(dialect::columnNamesQuery(source.engine()), {t.name});
     while (nextRow(q))
         present.insert(q.value(0).toString().toLower());
-    QList<const Column*> columns;
-    for (const Column& c : t.columns)
-        if (present.contains(c.name.toLower()))
-            columns << &c;
-    return columns;
+    CopiedColumns copied;
+    if (t.primaryKey.isEmpty() && t.key == tables::implicitKey()) {
+        copied.names << t.key;
+        copied.binary << false;
+    }
+    for (const Column& c : t.columns) {
+        if (!present.contains(c.name.toLower()))
+            continue;
+        copied.names << c.name;
+        copied.binary << c.decl.startsWith(QLatin1String("BLOB"), Qt::CaseInsensitive);
+    }
+    copied.list = copied.names.join(QStringLiteral(", "));
+    copied.select =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(copied.list, t.name,
+                 t.primaryKey.isEmpty() ? t.key : t.primaryKey.join(QStringLiteral(", ")));
+    return copied;
 }
 
 // A value in PostgreSQL's COPY text form.
@@ -131,27 +150,17 @@ PGconn* serverHandle(const Database& db) {
 // Streams one table's rows from source into the server with COPY.
 void copyTable(const Database& source, PGconn* conn, const Table& t, ProgressRun& run,
                qint64& done) {
-    QStringList columns;
-    QList<bool> binary;
-    if (t.primaryKey.isEmpty() && t.key == tables::implicitKey()) {
-        columns << t.key;
-        binary << false;
-    }
-    for (const Column* c : copiedColumns(source, t)) {
-        columns << c->name;
-        binary << c->decl.startsWith(QLatin1String("BLOB"), Qt::CaseInsensitive);
-    }
-    const QString list = columns.join(QStringLiteral(", "));
+    const CopiedColumns copied = copiedColumns(source, t);
+    const QStringList& columns = copied.names;
+    const QList<bool>& binary = copied.binary;
+    const QString& list = copied.list;
     PGresult* r =
         PQexec(conn, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(t.name, list).toUtf8());
     const bool copying = PQresultStatus(r) == PGRES_COPY_IN;
     PQclear(r);
     if (!copying)
         copyFailed(conn, t.name);
-    QSqlQuery rows = source.exec(
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-            .arg(list, t.name,
-                 t.primaryKey.isEmpty() ? t.key : t.primaryKey.join(QStringLiteral(", "))));
+    QSqlQuery rows = source.exec(copied.select);
     QByteArray buffer;
     bool stopped = false;
     try {
@@ -270,21 +279,11 @@ namespace {
 // through one prepared INSERT on SQLite's own handle.
 void copyTableToFile(const Database& source, ServerCursor& rows, Database& target, const Table& t,
                      ProgressRun& run, qint64& done) {
-    QStringList columns;
-    QList<bool> binary;
-    if (t.primaryKey.isEmpty() && t.key == tables::implicitKey()) {
-        columns << t.key;
-        binary << false;
-    }
-    for (const Column* c : copiedColumns(source, t)) {
-        columns << c->name;
-        binary << c->decl.startsWith(QLatin1String("BLOB"), Qt::CaseInsensitive);
-    }
-    const QString list = columns.join(QStringLiteral(", "));
-    rows.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                   .arg(list, t.name,
-                        t.primaryKey.isEmpty() ? t.key : t.primaryKey.join(QStringLiteral(", "))),
-               {});
+    const CopiedColumns copied = copiedColumns(source, t);
+    const QStringList& columns = copied.names;
+    const QList<bool>& binary = copied.binary;
+    const QString& list = copied.list;
+    rows.query(copied.select, {});
     sqlite3* handle = target.rawHandle();
     const QByteArray insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")

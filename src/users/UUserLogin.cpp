@@ -57,7 +57,11 @@ TForm_UserLogin::TForm_UserLogin(store::Database& db, QWidget* parent, const QSt
     LabelDatabase->setObjectName(QStringLiteral("LabelDatabase"));
     LabelDatabase->setGeometry(16, 166, 296, 18);
     QFont small = LabelDatabase->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    // A skin may give the font in pixels; its point size then reads -1.
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+    else if (small.pixelSize() > 0)
+        small.setPixelSize(qMax(1, qRound(small.pixelSize() * 0.85)));
     LabelDatabase->setFont(small);
     const QString line = QStringLiteral("数据库：%1").arg(where.isEmpty() ? describe(db) : where);
     // A long path loses its middle, never the file name; the whole line is the tool tip.
