@@ -392,6 +392,16 @@ void indexRowsAbove(const Database& db, qint64 above) {
 
 void indexPendingRows(Database& db) {
     const Table& log = tables::changeLog();
+    // Read first: with nothing pending the write lock is not taken (another copy
+    // saving meanwhile is not waited for).
+    const QString last =
+        QStringLiteral("(SELECT coalesce(max(%1), 0) FROM %2)").arg(log.key, log.name);
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 > %3 - ? AND log_pending IS NOT NULL "
+                                  "LIMIT 1")
+                       .arg(log.name, log.key, last),
+                   {PendingRows})
+             .isValid())
+        return;
     db.transaction([&] {
         // As append(): the log's writers take turns on a server.
         if (db.engine() != Engine::SQLite)
