@@ -486,7 +486,7 @@ private slots:
         TestDatabase t;
         seed(t.db());
         Database& db = t.db();
-        for (const char* index : {"ix_log_user", "ix_log_action"})
+        for (const char* index : {"ix_log_time", "ix_log_user", "ix_log_action"})
             db.exec(QString("DROP INDEX %1").arg(index));
         db.exec("ALTER TABLE ChangeLog DROP COLUMN log_pending");
         for (const char* column : {"time", "user", "action"})
@@ -500,7 +500,8 @@ private slots:
             if (q.value(0).toString().startsWith("ix_") && q.value(0).toString().contains("log_"))
                 indexes << q.value(0).toString();
         indexes.sort();
-        QCOMPARE(indexes, (QStringList{"ix_changelog_employee", "ix_log_action", "ix_log_user"}));
+        QCOMPARE(indexes, (QStringList{"ix_changelog_employee", "ix_log_action", "ix_log_time",
+                                       "ix_log_user"}));
         // The earlier rows count as taken in; the window finds them.
         RecordListModel list(*opened, tables::changeLog());
         changelog::Filter filter;
@@ -540,6 +541,11 @@ private slots:
             << ""
             << ""
             << "" << QDate(2026, 4, 2) << QDate(2026, 4, 2) << "log_time LIKE '2026-04-02%'";
+        // A computer whose clock stood a year behind wrote a row among today's.
+        QTest::newRow("a clock a year behind")
+            << ""
+            << ""
+            << "" << QDate(2025, 4, 3) << QDate(2025, 4, 3) << "log_time LIKE '2025-04-03%'";
         QTest::newRow("from a day on")
             << ""
             << ""
@@ -585,6 +591,10 @@ private slots:
         PrepSetStore(db).add(PrepSetStore::Bank, "建设银行");
         Clock::setFixed(QDateTime(QDate(2026, 4, 3), QTime(9, 0)));
         HistoryStore(db, tables::leave()).update(1, {{"Leave_Type", "年假"}});
+        Clock::setFixed(QDateTime(QDate(2025, 4, 3), QTime(9, 5)));
+        HistoryStore(db, tables::leave()).update(1, {{"Leave_Type", "婚假"}});
+        Clock::setFixed(QDateTime(QDate(2026, 4, 3), QTime(9, 10)));
+        HistoryStore(db, tables::leave()).update(1, {{"Leave_Type", "产假"}});
         const qint64 pending =
             db.scalar("SELECT count(*) FROM ChangeLog WHERE log_pending IS NOT NULL").toLongLong();
         QVERIFY(pending > 0 && pending < changelog::PendingRows);

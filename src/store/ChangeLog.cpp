@@ -512,17 +512,18 @@ QStringList indexStatements() {
     // The log window's filters search these. The employee's index holds every row:
     // the log of one employee (opened from the main list, and the refusal of a stale
     // save, which names the record's last change) and the count of the whole log
-    // (the smallest index) read it. The user's and the action's hold only the rows
-    // taken in (log_pending NULL): a save's rows join them in batches (see
-    // PendingRows), so that a save writes one index page instead of three.
-    // The date filter needs no index: rows are numbered in the order they are
-    // written, so a day's rows are a range of row numbers.
+    // (the smallest index) read it. The time's, the user's and the action's hold
+    // only the rows taken in (log_pending NULL): a save's rows join them in batches
+    // (see PendingRows), so that a save writes one index page instead of four.
+    // Times mostly rise with the row numbers, but each computer stamps its own
+    // rows, and a computer whose clock is wrong must not hide a row from the date
+    // filter: the time has an index of its own.
     const QString log = tables::changeLog().name;
     QStringList statements{
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_changelog_employee ON %1 (log_employee)")
             .arg(log)};
     // (log_pending is in them too, so that a count of a filter reads the index alone.)
-    for (const char* column : {"log_user", "log_action"})
+    for (const char* column : {"log_time", "log_user", "log_action"})
         statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_log_%1 ON %2 (%3, log_pending) "
                                      "WHERE log_pending IS NULL")
                           .arg(QString::fromLatin1(column).mid(4), log,
@@ -575,64 +576,20 @@ qint64 rowCount(const Database& db) {
         .toLongLong();
 }
 
-namespace {
-
-// The number of the first row whose time is at or after `time` (one past the last
-// row when there is none), by bisection over the row numbers: rows are numbered in
-// the order they are written, so their times rise with their numbers. Numbers are
-// consecutive but for the rows an administrator removed from the start.
-qint64 firstRowFrom(const Database& db, const QString& time) {
-    const Table& log = tables::changeLog();
-    static const QString probeSql =
-        QStringLiteral("SELECT %1, log_time FROM %2 WHERE %1 >= ? ORDER BY %1 LIMIT 1")
-            .arg(log.key, log.name);
-    const QVariant first =
-        db.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(log.key, log.name));
-    if (first.isNull())
-        return 0;
-    qint64 low = first.toLongLong();
-    qint64 high =
-        db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(log.key, log.name)).toLongLong() + 1;
-    // The answer lies in [low, high].
-    while (low < high) {
-        const qint64 middle = low + (high - low) / 2;
-        QSqlQuery& probe = db.cached(probeSql);
-        probe.bindValue(0, middle);
-        if (!probe.exec())
-            throw DbError(Database::errorText(probe.lastError()));
-        const bool found = nextRow(probe);
-        const qint64 id = found ? probe.value(0).toLongLong() : 0;
-        const bool atOrAfter = found && probe.value(1).toString() >= time;
-        probe.finish();
-        if (!found || atOrAfter)
-            high = middle;
-        else
-            low = id + 1;
-    }
-    return low;
-}
-
-} // namespace
-
 RecordQuery query(Database& db, const Filter& filter) {
     const Table& log = tables::changeLog();
     const QString dateForm = QStringLiteral("yyyy-MM-dd");
     RecordQuery q;
     // Times are "yyyy-mm-dd hh:mm:ss": a day's rows lie from its date up to the next.
-    // The row numbers bound the search; the times decide. The bounds leave a day to
-    // spare on either side, for clerks whose computers' clocks differ (on a server
-    // each computer stamps its own rows).
-    if (filter.from.isValid()) {
-        q.where(log.key, Condition::GreaterOrEqual,
-                firstRowFrom(db, filter.from.addDays(-1).toString(dateForm)));
+    // A range open on one side is closed by a bound no time passes: given one bound
+    // only, SQLite would read the table newest first rather than search the index.
+    if (filter.from.isValid() || filter.to.isValid()) {
         q.where(QStringLiteral("log_time"), Condition::GreaterOrEqual,
-                filter.from.toString(dateForm));
-    }
-    if (filter.to.isValid()) {
-        q.where(log.key, Condition::Less,
-                firstRowFrom(db, filter.to.addDays(2).toString(dateForm)));
+                filter.from.isValid() ? filter.from.toString(dateForm)
+                                      : QStringLiteral("0000-00-00"));
         q.where(QStringLiteral("log_time"), Condition::Less,
-                filter.to.addDays(1).toString(dateForm));
+                filter.to.isValid() ? filter.to.addDays(1).toString(dateForm)
+                                    : QStringLiteral("9999-99-99"));
     }
     if (!filter.user.isEmpty())
         q.where(QStringLiteral("log_user"), Condition::Equal, filter.user);
@@ -640,7 +597,8 @@ RecordQuery query(Database& db, const Filter& filter) {
         q.where(QStringLiteral("log_employee"), Condition::Equal, filter.employee);
     if (!filter.action.isEmpty())
         q.where(QStringLiteral("log_action"), Condition::Equal, filter.action);
-    if (!filter.user.isEmpty() || !filter.action.isEmpty()) {
+    if (!filter.user.isEmpty() || !filter.action.isEmpty() || filter.from.isValid() ||
+        filter.to.isValid()) {
         // With every row taken in, the partial indexes hold the whole log. When that
         // cannot be written now (another copy holds the file too long), the search
         // reads through the table instead: slower, but every row is found.

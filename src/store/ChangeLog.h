@@ -125,9 +125,8 @@ struct Filter {
     QString employee;
     QString action;
 };
-// The user, employee and action filters are index searches (the pending rows are
-// taken in first); the dates become a range of row numbers,
-// found by bisection, since rows are numbered in the order they are written.
+// Every filter is an index search (for the dates, the user and the action the
+// pending rows are taken in first).
 RecordQuery query(Database& db, const Filter& filter);
 
 struct Verification {
