@@ -28,6 +28,9 @@
 #include "users/UChangeLog.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +39,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -71,13 +76,31 @@ double ms(qint64 ns) {
     return double(ns) / 1e6;
 }
 
+// The processor time the process has used (waiting for the disk not counted).
+qint64 cpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Wall times, and the processor time of each run beside it.
 struct Times {
     QList<double> runs;
+    QList<double> cpu;
     void add(double t) { runs << t; }
+    void add(const std::pair<double, double>& wallAndCpu) {
+        runs << wallAndCpu.first;
+        cpu << wallAndCpu.second;
+    }
     void print(const char* what) {
         std::sort(runs.begin(), runs.end());
-        std::printf("%-34s median %8.3f ms  (min %.3f, max %.3f, %lld runs)\n", what,
+        std::printf("%-34s median %8.3f ms  (min %.3f, max %.3f, %lld runs)", what,
                     runs[runs.size() / 2], runs.first(), runs.last(), qlonglong(runs.size()));
+        if (!cpu.isEmpty()) {
+            std::sort(cpu.begin(), cpu.end());
+            std::printf("  cpu median %.3f ms", cpu[cpu.size() / 2]);
+        }
+        std::printf("\n");
     }
 };
 
@@ -86,6 +109,13 @@ double timed(const std::function<void()>& work) {
     t.start();
     work();
     return ms(t.nsecsElapsed());
+}
+
+// Wall and processor time of one run.
+std::pair<double, double> timedWithCpu(const std::function<void()>& work) {
+    const qint64 cpuBefore = cpuNs();
+    const double wall = timed(work);
+    return {wall, ms(cpuNs() - cpuBefore)};
 }
 
 // The employee save as it was before the log: one UPDATE of every column.
@@ -124,19 +154,19 @@ int saves(store::Database& db, int runs) {
         // Two fields change each time, as an edit in the form would.
         record->set(QStringLiteral("employee_tel"), QStringLiteral("139%1").arg(i * 2));
         record->set(QStringLiteral("employee_nowaddress"), QStringLiteral("地址 %1").arg(i * 2));
-        withEmployee.add(
-            timed([&] { store::EmployeeStore(db).update(*record, store::PhotoWrite::Keep); }));
+        withEmployee.add(timedWithCpu(
+            [&] { store::EmployeeStore(db).update(*record, store::PhotoWrite::Keep); }));
         record->set(QStringLiteral("employee_tel"), QStringLiteral("139%1").arg(i * 2 + 1));
         record->set(QStringLiteral("employee_nowaddress"),
                     QStringLiteral("地址 %1").arg(i * 2 + 1));
-        bareEmployee.add(timed([&] { bareEmployeeSave(db, *record); }));
+        bareEmployee.add(timedWithCpu([&] { bareEmployeeSave(db, *record); }));
 
         const QList<store::ColumnValue> edit{
             {QStringLiteral("Leave_Type"), QStringLiteral("事假")},
             {QStringLiteral("Leave_Explain"), QStringLiteral("原因 %1").arg(i * 2)}};
-        withHistory.add(
-            timed([&] { store::HistoryStore(db, leave).update(leaveKey, edit, leaveVersion); }));
-        bareHistory.add(timed([&] {
+        withHistory.add(timedWithCpu(
+            [&] { store::HistoryStore(db, leave).update(leaveKey, edit, leaveVersion); }));
+        bareHistory.add(timedWithCpu([&] {
             db.exec(QStringLiteral("UPDATE Leave SET Leave_Type = ?, Leave_Explain = ? "
                                    "WHERE Leave_id = ?"),
                     {QStringLiteral("病假"), QStringLiteral("原因 %1").arg(i * 2 + 1), leaveKey});
@@ -200,6 +230,22 @@ int window(store::Database& db, int runs) {
     std::printf("%lld log rows; employee %s\n", store::changelog::rowCount(db),
                 employee.toLocal8Bit().constData());
     Times firstScreen, filter, verify, verifyDialog;
+    struct OtherFilter {
+        const char* what;
+        QDate month;
+        QString user;
+        QString action;
+        Times times;
+        qint64 rows = 0;
+    };
+    // The rows "fill" writes: three users in turn, every row a change, through 2025.
+    QList<OtherFilter> others{
+        {"log window, one month", QDate(2025, 3, 1), {}, {}, {}},
+        {"log window, one user", {}, QStringLiteral("张会计"), {}, {}},
+        {"log window, action 修改", {}, {}, store::changelog::Changed, {}},
+        {"log window, action 清除日志", {}, {}, store::changelog::Purged, {}},
+        {"log window, user and month", QDate(2025, 3, 1), QStringLiteral("李文员"), {}, {}},
+    };
     BenchPrompts prompts;
     Prompts::install(&prompts);
     QtProgress progress;
@@ -219,6 +265,26 @@ int window(store::Database& db, int runs) {
             w.DBGridLog->viewport()->repaint();
         }));
         filtered = w.ADOQLog->rowCount();
+        w.EditEmployee->clear();
+        // The other filters, one at a time (no figure is asked of them).
+        for (OtherFilter& f : others) {
+            f.times.add(timed([&] {
+                w.CBDate->setChecked(f.month.isValid());
+                if (f.month.isValid()) {
+                    w.DateFrom->setDate(f.month);
+                    w.DateTo->setDate(f.month.addMonths(1).addDays(-1));
+                }
+                w.CBUser->setEditText(f.user.isEmpty() ? w.CBUser->itemText(0) : f.user);
+                w.CBAction->setCurrentIndex(f.action.isEmpty() ? 0
+                                                               : w.CBAction->findText(f.action));
+                w.BtnQuery->click();
+                w.DBGridLog->viewport()->repaint();
+            }));
+            f.rows = w.ADOQLog->rowCount();
+        }
+        w.CBDate->setChecked(false);
+        w.CBUser->setEditText(w.CBUser->itemText(0));
+        w.CBAction->setCurrentIndex(0);
         store::changelog::Verification v;
         verify.add(timed([&] { v = store::changelog::verify(db); }));
         if (v.outcome != store::changelog::Verification::Outcome::Whole)
@@ -234,6 +300,10 @@ int window(store::Database& db, int runs) {
     firstScreen.print("log window, first screen");
     std::printf("employee filter: %lld rows\n", filtered);
     filter.print("log window, employee filter");
+    for (OtherFilter& f : others) {
+        std::printf("%s: %lld rows\n", f.what, f.rows);
+        f.times.print(f.what);
+    }
     verify.print("校验日志 (the chain)");
     verifyDialog.print("校验日志 (button, progress dialog)");
     return 0;

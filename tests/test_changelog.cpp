@@ -12,6 +12,7 @@
 #include "store/ChangeLog.h"
 #include "store/DatabaseFile.h"
 #include "store/DeptStore.h"
+#include "store/Dialect.h"
 #include "store/EmployeeFieldWrite.h"
 #include "store/EmployeeRemoval.h"
 #include "store/EmployeeStore.h"
@@ -476,6 +477,150 @@ private slots:
             auto db = t.openAgain();
             QCOMPARE(logRows(*db), QStringList{"升级|ChangeLog||||"});
             QCOMPARE(changelog::verify(*db).outcome, changelog::Verification::Outcome::Whole);
+        }
+    }
+
+    void openingTakesAnEarlierLogIntoItsFilterIndexes() {
+        // A file from the version that indexed the log's every save in four indexes,
+        // before rows could wait outside them.
+        TestDatabase t;
+        seed(t.db());
+        Database& db = t.db();
+        for (const char* index : {"ix_log_time", "ix_log_user", "ix_log_action"})
+            db.exec(QString("DROP INDEX %1").arg(index));
+        db.exec("ALTER TABLE ChangeLog DROP COLUMN log_pending");
+        for (const char* column : {"time", "user", "action"})
+            db.exec(QString("CREATE INDEX ix_changelog_%1 ON ChangeLog (log_%1)").arg(column));
+        const qint64 rows = changelog::rowCount(db);
+        t.close();
+        auto opened = t.openAgain();
+        QStringList indexes;
+        QSqlQuery q = opened->exec(dialect::indexNamesQuery(opened->engine()));
+        while (nextRow(q))
+            if (q.value(0).toString().startsWith("ix_") && q.value(0).toString().contains("log_"))
+                indexes << q.value(0).toString();
+        indexes.sort();
+        QCOMPARE(indexes, (QStringList{"ix_changelog_employee", "ix_log_action", "ix_log_time",
+                                       "ix_log_user"}));
+        // The earlier rows count as taken in; the window finds them.
+        RecordListModel list(*opened, tables::changeLog());
+        changelog::Filter filter;
+        filter.action = changelog::Added;
+        list.open(changelog::query(*opened, filter));
+        QCOMPARE(
+            list.rowCount(),
+            opened->scalar("SELECT count(*) FROM ChangeLog WHERE log_action = '新增'").toInt());
+        QVERIFY(list.rowCount() > 0);
+        QCOMPARE(changelog::verify(*opened).rows, rows);
+    }
+
+    void filtersSearchIndexesAndFindEveryRow_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("where"); // the same rows in plain SQL
+        const QDate none;
+        QTest::newRow("user") << "clerk"
+                              << ""
+                              << "" << none << none << "log_user = 'clerk'";
+        QTest::newRow("employee") << ""
+                                  << "000001"
+                                  << "" << none << none << "log_employee = '000001'";
+        QTest::newRow("action") << ""
+                                << ""
+                                << "修改" << none << none << "log_action = '修改'";
+        QTest::newRow("one day") << ""
+                                 << ""
+                                 << "" << QDate(2026, 4, 1) << QDate(2026, 4, 1)
+                                 << "log_time LIKE '2026-04-01%'";
+        // The row stamped 23:50 by a computer whose clock is behind was written after
+        // one of the next day.
+        QTest::newRow("day after a clock behind")
+            << ""
+            << ""
+            << "" << QDate(2026, 4, 2) << QDate(2026, 4, 2) << "log_time LIKE '2026-04-02%'";
+        // A computer whose clock stood a year behind wrote a row among today's.
+        QTest::newRow("a clock a year behind")
+            << ""
+            << ""
+            << "" << QDate(2025, 4, 3) << QDate(2025, 4, 3) << "log_time LIKE '2025-04-03%'";
+        QTest::newRow("from a day on")
+            << ""
+            << ""
+            << "" << QDate(2026, 4, 2) << none << "log_time >= '2026-04-02'";
+        QTest::newRow("up to a day")
+            << ""
+            << ""
+            << "" << none << QDate(2026, 3, 5) << "log_time < '2026-03-06'";
+        QTest::newRow("no row in the range")
+            << ""
+            << ""
+            << "" << QDate(2027, 1, 1) << QDate(2027, 1, 31) << "1 = 0";
+        QTest::newRow("user and day") << "clerk"
+                                      << ""
+                                      << "" << QDate(2026, 4, 1) << QDate(2026, 4, 1)
+                                      << "log_user = 'clerk' AND log_time LIKE '2026-04-01%'";
+    }
+
+    void filtersSearchIndexesAndFindEveryRow() {
+        QFETCH(QString, user);
+        QFETCH(QString, employee);
+        QFETCH(QString, action);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, where);
+        TestDatabase t;
+        Database& db = t.db();
+        seed(db); // 2026-03-05, as admin
+        // Enough rows that some were taken into the filter indexes and some still wait.
+        // (One transaction, for speed: the saves' rows are numbered as if each had its own.)
+        changelog::setUser("clerk");
+        db.transaction([&] {
+            for (int i = 0; i < int(changelog::PendingRows); ++i) {
+                Clock::setFixed(QDateTime(QDate(2026, 4, 1), QTime(8, 0)).addSecs(i));
+                HistoryStore(db, tables::leave())
+                    .update(1, {{"Leave_Type", QString("假%1").arg(i)}});
+            }
+        });
+        Clock::setFixed(QDateTime(QDate(2026, 4, 2), QTime(0, 10)));
+        PrepSetStore(db).add(PrepSetStore::Bank, "农业银行");
+        changelog::setUser("admin");
+        Clock::setFixed(QDateTime(QDate(2026, 4, 1), QTime(23, 50)));
+        PrepSetStore(db).add(PrepSetStore::Bank, "建设银行");
+        Clock::setFixed(QDateTime(QDate(2026, 4, 3), QTime(9, 0)));
+        HistoryStore(db, tables::leave()).update(1, {{"Leave_Type", "年假"}});
+        Clock::setFixed(QDateTime(QDate(2025, 4, 3), QTime(9, 5)));
+        HistoryStore(db, tables::leave()).update(1, {{"Leave_Type", "婚假"}});
+        Clock::setFixed(QDateTime(QDate(2026, 4, 3), QTime(9, 10)));
+        HistoryStore(db, tables::leave()).update(1, {{"Leave_Type", "产假"}});
+        const qint64 pending =
+            db.scalar("SELECT count(*) FROM ChangeLog WHERE log_pending IS NOT NULL").toLongLong();
+        QVERIFY(pending > 0 && pending < changelog::PendingRows);
+
+        changelog::Filter filter{from, to, user, employee, action};
+        const RecordQuery query = changelog::query(db, filter);
+        RecordListModel list(db, tables::changeLog());
+        list.open(query);
+        const int expected =
+            db.scalar(QString("SELECT count(*) FROM ChangeLog WHERE %1").arg(where)).toInt();
+        QCOMPARE(list.rowCount(), expected);
+        if (expected > 0)
+            QCOMPARE(list.rowKey(0),
+                     db.scalar(QString("SELECT max(log_id) FROM ChangeLog WHERE %1").arg(where))
+                         .toLongLong());
+        if (db.engine() == Engine::SQLite) {
+            // Every filter reads through an index (or the row numbers), never the
+            // whole table.
+            const BuiltQuery built = buildQuery(tables::changeLog(), query, db.engine());
+            QSqlQuery plan =
+                db.exec("EXPLAIN QUERY PLAN " + built.select(tables::changeLog(), {"log_id"}),
+                        built.params);
+            QStringList steps;
+            while (nextRow(plan))
+                steps << plan.value(3).toString();
+            QVERIFY2(steps.join(' ').contains("SEARCH ChangeLog"), qPrintable(steps.join('/')));
         }
     }
 

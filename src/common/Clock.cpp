@@ -15,5 +15,8 @@ QDate today() {
 void setFixed(const QDateTime& moment) {
     g_fixed = moment;
 }
+bool isFixed() {
+    return g_fixed.isValid();
+}
 
 } // namespace Clock

@@ -8,12 +8,18 @@
 #include "store/UserStore.h"
 
 #include <QSqlError>
+#include <QSqlResult>
+#include <QStringEncoder>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace store::changelog {
 
@@ -47,22 +53,47 @@ class RowMessage {
 public:
     void start(const void* previous, qsizetype previousSize, qint64 id) {
         m_bytes.clear();
+        m_parts.clear();
         add(previous, previousSize);
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
         add(digits, end - digits);
     }
     void add(const void* bytes, qsizetype size) {
-        const quint32 n = quint32(size);
-        const char length[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        char length[4];
+        putLength(length, size);
         m_bytes.append(length, sizeof length);
+        m_parts.push_back({m_bytes.size(), size_t(size)});
         if (size > 0)
             m_bytes.append(static_cast<const char*>(bytes), size_t(size));
     }
+    // The same for a text, encoded as UTF-8 straight into the buffer.
+    void add(QStringView text) {
+        const size_t at = m_bytes.size();
+        m_bytes.resize(at + 4 + size_t(m_encoder.requiredSpace(text.size())));
+        char* const start = m_bytes.data() + at + 4;
+        const qsizetype size = m_encoder.appendToBuffer(start, text) - start;
+        putLength(m_bytes.data() + at, size);
+        m_bytes.resize(at + 4 + size_t(size));
+        m_parts.push_back({at + 4, size_t(size)});
+    }
     const std::string& bytes() const { return m_bytes; }
+    // The bytes of the i-th part added since start() (0: the previous hash, 1: the
+    // id, then the fields), valid until the next change of the message.
+    const char* partData(int i) const { return m_bytes.data() + m_parts[size_t(i)].first; }
+    int partSize(int i) const { return int(m_parts[size_t(i)].second); }
 
 private:
+    static void putLength(char* out, qsizetype size) {
+        const quint32 n = quint32(size);
+        out[0] = char(n >> 24);
+        out[1] = char(n >> 16);
+        out[2] = char(n >> 8);
+        out[3] = char(n);
+    }
     std::string m_bytes;
+    std::vector<std::pair<size_t, size_t>> m_parts; // offset and size of each part
+    QStringEncoder m_encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 // SHA-256 through OpenSSL, which uses the processor's SHA instructions where it has
@@ -102,8 +133,88 @@ void toHex(const unsigned char (&hash)[kHashBytes], char (&out)[kHashBytes * 2])
     }
 }
 
+// SQLite's own statement behind a prepared query, for the log's insert, which
+// every save runs: bound and stepped directly it costs a fraction of Qt's binding
+// of a dozen values. nullptr on a server.
+sqlite3_stmt* sqliteStatement(const QSqlQuery& q) {
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+        return *static_cast<sqlite3_stmt* const*>(handle.constData());
+    return nullptr;
+}
+
+// An SQLite failure of a statement stepped directly, as the operator reads it.
+[[noreturn]] void failed(sqlite3_stmt* statement) {
+    sqlite3* const handle = sqlite3_db_handle(statement);
+    const int code = sqlite3_extended_errcode(handle);
+    const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_reset(statement);
+    throw DbError(Database::explained(code, text));
+}
+
+// A column of the current row as Qt's driver gives it as text: NULL as a null text.
+QString columnText(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_column_double(statement, column), 'g',
+                               QLocale::FloatingPointShortest);
+    default: {
+        const auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    }
+    }
+}
+
+// Inserts one row through the log's prepared insert (id, the hashed fields, the
+// hash). The fields are bound as the UTF-8 bytes the row's hash was taken over
+// (message, just hashed): what the table stores is what was hashed, and SQLite
+// converts nothing (an absent text is an empty one, as the statement's coalesce()
+// makes it on a server).
+void insertRow(sqlite3_stmt* insert, qint64 id, const RowMessage& message, int fieldCount,
+               const char (&hex)[kHashBytes * 2]) {
+    int position = 1;
+    bool bound = sqlite3_bind_int64(insert, position++, id) == SQLITE_OK;
+    for (int i = 0; i < fieldCount; ++i)
+        bound = bound && sqlite3_bind_text(insert, position++, message.partData(2 + i),
+                                           message.partSize(2 + i), SQLITE_STATIC) == SQLITE_OK;
+    bound =
+        bound && sqlite3_bind_text(insert, position, hex, sizeof hex, SQLITE_STATIC) == SQLITE_OK;
+    const int rc = bound ? sqlite3_step(insert) : SQLITE_ERROR;
+    if (rc != SQLITE_DONE)
+        failed(insert);
+    sqlite3_reset(insert);
+}
+
+// The time of a row, "yyyy-MM-dd HH:mm:ss" in local time. Every save takes it, so
+// the system clock is read through the C library, which converts to local time
+// without looking at the time zone file again each time (as QDateTime does), and
+// the text is formatted by hand.
 QString nowText() {
-    return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    int year, month, day, hour, minute, second;
+    if (Clock::isFixed()) {
+        const QDateTime now = Clock::now();
+        now.date().getDate(&year, &month, &day);
+        hour = now.time().hour();
+        minute = now.time().minute();
+        second = now.time().second();
+    } else {
+        const std::time_t seconds = std::time(nullptr);
+        std::tm local{};
+        if (!localtime_r(&seconds, &local))
+            return Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        year = local.tm_year + 1900;
+        month = local.tm_mon + 1;
+        day = local.tm_mday;
+        hour = local.tm_hour;
+        minute = local.tm_min;
+        second = local.tm_sec;
+    }
+    char text[32];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month,
+                                day, hour, minute, second);
+    return QString::fromLatin1(text, n);
 }
 
 } // namespace
@@ -149,6 +260,41 @@ Values readRow(const Database& db, const Table& table, const QString& column, co
     }
     const QStringList& names = read->names;
     QSqlQuery& q = db.cached(read->sql);
+    if (sqlite3_stmt* const statement = sqliteStatement(q)) {
+        // Every save runs this: stepped directly, without Qt's conversions of each
+        // column to a variant (the values come as Qt's driver would give them).
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(statement, 1, value.toLongLong());
+            break;
+        default: {
+            const QString text = value.toString();
+            rc = value.isNull()
+                     ? sqlite3_bind_null(statement, 1)
+                     : sqlite3_bind_text16(statement, 1, text.utf16(),
+                                           int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+        }
+        }
+        if (rc != SQLITE_OK)
+            failed(statement);
+        Values result;
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            if (rowKey)
+                *rowKey = sqlite3_column_int64(statement, 0);
+            result.reserve(names.size());
+            for (int i = 0; i < names.size(); ++i)
+                result.insert(names[i], columnText(statement, i + 1));
+        } else if (rc != SQLITE_DONE) {
+            failed(statement);
+        }
+        sqlite3_reset(statement);
+        return result;
+    }
     q.bindValue(0, value);
     if (!q.exec())
         throw DbError(Database::errorText(q.lastError()));
@@ -169,17 +315,36 @@ bool storesDifferently(const Values& before, const QString& column, const QStrin
     return stored == before.cend() || stored->isNull() != value.isNull() || *stored != value;
 }
 
+namespace {
+
+// The columns diff() compares, with their lower-case names; found once per table.
+struct LoggedColumn {
+    QString name;
+    QString lower;
+};
+const QList<LoggedColumn>& loggedColumns(const Table& table) {
+    static QHash<const Table*, QList<LoggedColumn>> byTable;
+    auto found = byTable.constFind(&table);
+    if (found == byTable.cend()) {
+        QList<LoggedColumn> columns;
+        for (const Column& c : table.columns)
+            // The change counter only counts the changes the other rows log.
+            if (!isBinary(c) && c.name.compare(table.key, Qt::CaseInsensitive) != 0 &&
+                c.name.compare(table.version, Qt::CaseInsensitive) != 0)
+                columns << LoggedColumn{c.name, c.name.toLower()};
+        found = byTable.insert(&table, columns);
+    }
+    return *found;
+}
+
+} // namespace
+
 QList<Entry> diff(const Table& table, const QString& action, const QString& key,
                   const QString& employee, const Values& before, const Values& after) {
     QList<Entry> entries;
-    for (const Column& c : table.columns) {
-        // The change counter only counts the changes the other rows log.
-        if (isBinary(c) || c.name.compare(table.key, Qt::CaseInsensitive) == 0 ||
-            c.name.compare(table.version, Qt::CaseInsensitive) == 0)
-            continue;
-        const QString name = c.name.toLower();
-        const QString oldValue = before.value(name);
-        const QString newValue = after.value(name);
+    for (const LoggedColumn& c : loggedColumns(table)) {
+        const QString oldValue = before.value(c.lower);
+        const QString newValue = after.value(c.lower);
         if (oldValue != newValue)
             entries << Entry{action, table.name, key, employee, c.name, oldValue, newValue, {}};
     }
@@ -188,16 +353,64 @@ QList<Entry> diff(const Table& table, const QString& action, const QString& key,
     return entries;
 }
 
+namespace {
+
+void hashRow(RowMessage& message, Sha256& sha, const QByteArray& previous, qint64 id,
+             const QStringList& fields, unsigned char (&hash)[kHashBytes]) {
+    message.start(previous.constData(), previous.size(), id);
+    for (const QString& f : fields)
+        message.add(QStringView(f));
+    sha.digest(message.bytes(), hash);
+}
+
+} // namespace
+
 QByteArray rowHash(const QByteArray& previous, qint64 id, const QStringList& fields) {
     RowMessage message;
-    message.start(previous.constData(), previous.size(), id);
-    for (const QString& f : fields) {
-        const QByteArray bytes = f.toUtf8();
-        message.add(bytes.constData(), bytes.size());
-    }
+    Sha256 sha;
     unsigned char hash[kHashBytes];
-    Sha256().digest(message.bytes(), hash);
+    hashRow(message, sha, previous, id, fields, hash);
     return QByteArray(reinterpret_cast<const char*>(hash), kHashBytes);
+}
+
+namespace {
+
+// Takes the pending rows numbered above `above` into the filter indexes. The rows
+// lie at the end of the table: a range of row numbers, no index searched.
+void indexRowsAbove(const Database& db, qint64 above) {
+    static const QString sql =
+        QStringLiteral("UPDATE %1 SET log_pending = NULL WHERE %2 > ? AND log_pending IS NOT NULL")
+            .arg(tables::changeLog().name, tables::changeLog().key);
+    QSqlQuery& q = db.cached(sql);
+    q.bindValue(0, above);
+    if (!q.exec())
+        throw DbError(Database::errorText(q.lastError()));
+    q.finish();
+}
+
+} // namespace
+
+void indexPendingRows(Database& db) {
+    const Table& log = tables::changeLog();
+    // Read first: with nothing pending the write lock is not taken (another copy
+    // saving meanwhile is not waited for).
+    const QString last =
+        QStringLiteral("(SELECT coalesce(max(%1), 0) FROM %2)").arg(log.key, log.name);
+    if (!db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 > %3 - ? AND log_pending IS NOT NULL "
+                                  "LIMIT 1")
+                       .arg(log.name, log.key, last),
+                   {PendingRows})
+             .isValid())
+        return;
+    db.transaction([&] {
+        // As append(): the log's writers take turns on a server.
+        if (db.engine() != Engine::SQLite)
+            db.exec(dialect::lockForWrites(db.engine(), log.name));
+        const QVariant last =
+            db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(log.key, log.name));
+        if (!last.isNull())
+            indexRowsAbove(db, last.toLongLong() - PendingRows);
+    });
 }
 
 void append(Database& db, const QList<Entry>& entries) {
@@ -213,7 +426,8 @@ void append(Database& db, const QList<Entry>& entries) {
         // NULL never reaches the table: a value absent is an empty text, hashed as such.
         for (qsizetype i = 0; i < hashedColumns().size(); ++i)
             marks << QStringLiteral("coalesce(?, '')");
-        return QStringLiteral("INSERT INTO %1 (%2, %3, log_hash) VALUES (?, %4, ?)")
+        // A new row waits outside the filter indexes (see PendingRows).
+        return QStringLiteral("INSERT INTO %1 (%2, %3, log_hash, log_pending) VALUES (?, %4, ?, 1)")
             .arg(log.name, log.key, hashedColumns().join(QStringLiteral(", ")),
                  marks.join(QStringLiteral(", ")));
     }();
@@ -226,8 +440,19 @@ void append(Database& db, const QList<Entry>& entries) {
             db.exec(dialect::lockForWrites(db.engine(), log.name));
         qint64 id = 0;
         QByteArray previous(kHashBytes, '\0');
-        {
-            QSqlQuery& last = db.cached(lastSql);
+        QSqlQuery& last = db.cached(lastSql);
+        if (sqlite3_stmt* const statement = sqliteStatement(last)) {
+            const int rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW) {
+                id = sqlite3_column_int64(statement, 0);
+                previous = QByteArray::fromHex(
+                    QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 1)),
+                               sqlite3_column_bytes(statement, 1)));
+            } else if (rc != SQLITE_DONE) {
+                failed(statement);
+            }
+            sqlite3_reset(statement);
+        } else {
             if (!last.exec())
                 throw DbError(Database::errorText(last.lastError()));
             if (nextRow(last)) {
@@ -236,9 +461,16 @@ void append(Database& db, const QList<Entry>& entries) {
             }
             last.finish();
         }
+        const qint64 lastBefore = id;
         QSqlQuery& insert = db.cached(insertSql);
+        sqlite3_stmt* const sqliteInsert = sqliteStatement(insert);
         const QString time = nowText();
         const QString who = user();
+        // One message buffer and one hash context for every row of the change.
+        RowMessage message;
+        Sha256 sha;
+        unsigned char hash[kHashBytes];
+        char hex[kHashBytes * 2];
         for (const Entry& e : entries) {
             ++id;
             QStringList fields{time,       who,     e.action,   e.table,    e.key,
@@ -248,15 +480,26 @@ void append(Database& db, const QList<Entry>& entries) {
             for (QString& f : fields)
                 if (!f.isValidUtf16())
                     f = QString::fromUtf8(f.toUtf8());
-            previous = rowHash(previous, id, fields);
+            hashRow(message, sha, previous, id, fields, hash);
+            previous = QByteArray(reinterpret_cast<const char*>(hash), kHashBytes);
+            toHex(hash, hex);
+            if (sqliteInsert) {
+                insertRow(sqliteInsert, id, message, int(fields.size()), hex);
+                continue;
+            }
             int position = 0;
             insert.bindValue(position++, id);
             for (const QString& f : fields)
                 insert.bindValue(position++, f);
-            insert.bindValue(position, QString::fromLatin1(previous.toHex()));
+            insert.bindValue(position, QString::fromLatin1(hex, sizeof hex));
             if (!insert.exec())
                 throw DbError(Database::errorText(insert.lastError()));
         }
+        // The rows pending lie above the last row whose number is a multiple of
+        // PendingRows (they are taken in whenever the numbers reach one), so all of
+        // them lie above lastBefore - PendingRows.
+        if (lastBefore / PendingRows != id / PendingRows)
+            indexRowsAbove(db, lastBefore - PendingRows);
     });
 }
 
@@ -266,13 +509,44 @@ void appendSummary(Database& db, const QString& action, const QString& table,
 }
 
 QStringList indexStatements() {
-    QStringList statements;
-    for (const char* column : {"log_time", "log_user", "log_action", "log_employee"})
-        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_changelog_%1 ON %2 (%3)")
-                          .arg(QString::fromLatin1(column).mid(4), tables::changeLog().name,
+    // The log window's filters search these. The employee's index holds every row:
+    // the log of one employee (opened from the main list, and the refusal of a stale
+    // save, which names the record's last change) and the count of the whole log
+    // (the smallest index) read it. The time's, the user's and the action's hold
+    // only the rows taken in (log_pending NULL): a save's rows join them in batches
+    // (see PendingRows), so that a save writes one index page instead of four.
+    // Times mostly rise with the row numbers, but each computer stamps its own
+    // rows, and a computer whose clock is wrong must not hide a row from the date
+    // filter: the time has an index of its own.
+    const QString log = tables::changeLog().name;
+    QStringList statements{
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_changelog_employee ON %1 (log_employee)")
+            .arg(log)};
+    // (log_pending is in them too, so that a count of a filter reads the index alone.)
+    for (const char* column : {"log_time", "log_user", "log_action"})
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS ix_log_%1 ON %2 (%3, log_pending) "
+                                     "WHERE log_pending IS NULL")
+                          .arg(QString::fromLatin1(column).mid(4), log,
                                QString::fromLatin1(column));
     return statements;
 }
+
+namespace {
+
+// Indexes of the log that earlier versions made: each of these took a page of
+// every save.
+const char* const retiredIndexes[] = {"ix_changelog_time", "ix_changelog_user",
+                                      "ix_changelog_action"};
+
+bool hasColumn(const Database& db, const QString& table, const QString& column) {
+    QSqlQuery q = db.exec(dialect::columnNamesQuery(db.engine()), {table});
+    while (nextRow(q))
+        if (q.value(0).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
 
 void upgrade(Database& db) {
     const Table& log = tables::changeLog();
@@ -284,6 +558,11 @@ void upgrade(Database& db) {
     db.transaction([&] {
         if (!present)
             db.exec(log.createStatement(db.engine()));
+        // Rows written before the column existed are in the indexes made below.
+        else if (!hasColumn(db, log.name, QStringLiteral("log_pending")))
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN log_pending INTEGER").arg(log.name));
+        for (const char* index : retiredIndexes)
+            db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + QString::fromLatin1(index));
         for (const QString& sql : indexStatements())
             db.exec(sql);
         if (!present)
@@ -297,23 +576,42 @@ qint64 rowCount(const Database& db) {
         .toLongLong();
 }
 
-RecordQuery query(const Filter& filter) {
+RecordQuery query(Database& db, const Filter& filter) {
+    const Table& log = tables::changeLog();
     const QString dateForm = QStringLiteral("yyyy-MM-dd");
     RecordQuery q;
     // Times are "yyyy-mm-dd hh:mm:ss": a day's rows lie from its date up to the next.
-    if (filter.from.isValid())
+    // A range open on one side is closed by a bound no time passes: given one bound
+    // only, SQLite would read the table newest first rather than search the index.
+    if (filter.from.isValid() || filter.to.isValid()) {
         q.where(QStringLiteral("log_time"), Condition::GreaterOrEqual,
-                filter.from.toString(dateForm));
-    if (filter.to.isValid())
+                filter.from.isValid() ? filter.from.toString(dateForm)
+                                      : QStringLiteral("0000-00-00"));
         q.where(QStringLiteral("log_time"), Condition::Less,
-                filter.to.addDays(1).toString(dateForm));
+                filter.to.isValid() ? filter.to.addDays(1).toString(dateForm)
+                                    : QStringLiteral("9999-99-99"));
+    }
     if (!filter.user.isEmpty())
         q.where(QStringLiteral("log_user"), Condition::Equal, filter.user);
     if (!filter.employee.isEmpty())
         q.where(QStringLiteral("log_employee"), Condition::Equal, filter.employee);
     if (!filter.action.isEmpty())
         q.where(QStringLiteral("log_action"), Condition::Equal, filter.action);
-    q.order << SortKey{tables::changeLog().key, true};
+    if (!filter.user.isEmpty() || !filter.action.isEmpty() || filter.from.isValid() ||
+        filter.to.isValid()) {
+        // With every row taken in, the partial indexes hold the whole log. When that
+        // cannot be written now (another copy holds the file too long), the search
+        // reads through the table instead: slower, but every row is found.
+        bool indexed = true;
+        try {
+            indexPendingRows(db);
+        } catch (const DbError&) {
+            indexed = false;
+        }
+        if (indexed)
+            q.where(QStringLiteral("log_pending"), Condition::IsNull);
+    }
+    q.order << SortKey{log.key, true};
     return q;
 }
 
@@ -414,12 +712,15 @@ Verification verify(const Database& db,
     QByteArray previous(kHashBytes, '\0');
     const QVariant firstId =
         db.scalar(QStringLiteral("SELECT min(%1) FROM %2").arg(log.key, log.name));
-    if (!firstId.isNull()) {
+    // Numbering starts at 1, and a removal always removes the first row: a log that
+    // still begins with row 1 continues from the zero hash, without looking for a
+    // removal.
+    if (!firstId.isNull() && firstId.toLongLong() != 1) {
         // Rows before the first were removed by the administrator: the removal's own
         // row keeps the hash the chain continues from.
         const QVariant anchor =
             db.scalar(QStringLiteral("SELECT log_old FROM %1 WHERE log_action = ? AND log_key = ? "
-                                     "ORDER BY %2 DESC LIMIT 1")
+                                     "AND log_pending IS NULL ORDER BY %2 DESC LIMIT 1")
                           .arg(log.name, log.key),
                       {Purged, firstId.toString()});
         if (anchor.isValid())
@@ -467,9 +768,11 @@ qint64 purgeBefore(Database& db, const QDate& date) {
             db.scalar(QStringLiteral("SELECT max(%1) FROM %2").arg(log.key, log.name));
         if (lastId.isNull())
             return;
-        const QVariant firstKept = db.scalar(
-            QStringLiteral("SELECT min(%1) FROM %2 WHERE log_time >= ?").arg(log.key, log.name),
-            {date.toString(QStringLiteral("yyyy-MM-dd"))});
+        // Read from the start: the rows read are the ones removed.
+        const QVariant firstKept =
+            db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE log_time >= ? ORDER BY %1 LIMIT 1")
+                          .arg(log.key, log.name),
+                      {date.toString(QStringLiteral("yyyy-MM-dd"))});
         // With nothing kept the removal's own row (the next number) starts the chain.
         const qint64 cut = firstKept.isNull() ? lastId.toLongLong() + 1 : firstKept.toLongLong();
         removed =
@@ -495,6 +798,8 @@ qint64 purgeBefore(Database& db, const QDate& date) {
                               .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
                               .arg(removed)}});
         db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 < ?").arg(log.name, log.key), {cut});
+        // verify() finds the removal's row through the action index.
+        indexPendingRows(db);
     });
     return removed;
 }

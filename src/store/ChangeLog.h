@@ -89,11 +89,22 @@ void appendSummary(Database& db, const QString& action, const QString& table,
                    const QString& detail);
 
 // Creates the log table and its indexes in a database file made before the log
-// existed, with one row saying so; only adds missing indexes otherwise. Called
-// when a file is opened for writing.
+// existed, with one row saying so; otherwise adds what later versions added (a
+// column, indexes) and drops the indexes earlier versions made that are no longer
+// used. Called when a file is opened for writing.
 void upgrade(Database& db);
 // The statements creating the log's indexes (a new database file runs them too).
 QStringList indexStatements();
+
+// The user's and the action's indexes hold the rows with log_pending NULL. A save's
+// rows come with log_pending 1 and stay out of them, so that a save writes no page
+// of theirs; append() takes the pending rows in once they reach PendingRows, so at
+// most that many of the newest rows are ever pending.
+constexpr qint64 PendingRows = 256;
+// Takes every pending row into those indexes, so that a search through them (a
+// condition "log_pending IS NULL" beside the searched value) finds every row.
+// Runs in the caller's transaction or alone; writes to the log table.
+void indexPendingRows(Database& db);
 
 // The hash of a row: SHA-256 over the previous row's hash (32 bytes; zeros before
 // the first row) and the row's fields in table order (id as decimal digits, then
@@ -114,7 +125,9 @@ struct Filter {
     QString employee;
     QString action;
 };
-RecordQuery query(const Filter& filter);
+// Every filter is an index search (for the dates, the user and the action the
+// pending rows are taken in first).
+RecordQuery query(Database& db, const Filter& filter);
 
 struct Verification {
     enum class Outcome {

@@ -615,7 +615,11 @@ bool Database::runTransaction(const std::function<bool()>& work) {
         // then met another copy's write would fail at once (SQLite cannot wait
         // there without a deadlock), whereas BEGIN IMMEDIATE waits for the busy
         // timeout and then fails before anything is written.
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Prepared once for the connection, as COMMIT below: every save runs both.
+        QSqlQuery& begin = cached(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!begin.exec())
+            fail(begin.lastError());
+        begin.finish();
     } else if (!db.transaction()) {
         fail(db.lastError());
     }
@@ -636,7 +640,16 @@ bool Database::runTransaction(const std::function<bool()>& work) {
             throw DbError(errorText(db.lastError()));
         return false;
     }
-    if (!db.commit()) {
+    if (m_engine == Engine::SQLite && !m_readOnly) {
+        QSqlQuery& commit = cached(QStringLiteral("COMMIT"));
+        const bool committed = commit.exec();
+        const QSqlError error = commit.lastError();
+        commit.finish();
+        if (!committed) {
+            db.rollback();
+            fail(error);
+        }
+    } else if (!db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
         fail(error);

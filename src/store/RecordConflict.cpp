@@ -94,7 +94,21 @@ void update(const Database& db, const Table& table, const QStringList& assignmen
         sql += QStringLiteral(" AND %1 = ?").arg(table.version);
         values << expected;
     }
-    if (db.exec(sql, values).numRowsAffected() > 0)
+    int affected = 0;
+    if (db.engine() == Engine::SQLite) {
+        // Every save runs it: prepared once for the connection (on a server the
+        // statement goes through exec(), which reports a deadlock as one to retry).
+        QSqlQuery& q = db.cached(sql);
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec())
+            throw DbError(Database::errorText(q.lastError()));
+        affected = q.numRowsAffected();
+        q.finish();
+    } else {
+        affected = db.exec(sql, values).numRowsAffected();
+    }
+    if (affected > 0)
         return;
     // Changed or removed between the read and the write (on a server the write waits
     // for the other transaction and then finds the counter moved on).

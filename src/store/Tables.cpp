@@ -276,6 +276,9 @@ const Table& changeLog() {
             if (title)
                 l.listed << l.columns.last().name;
         }
+        // 1 on the rows appended since the log's filter indexes last took them in,
+        // NULL on every other row (store/ChangeLog.cpp); outside the hash.
+        l.columns << Column{QStringLiteral("log_pending"), QStringLiteral("INTEGER"), {}};
         l.listed.prepend(l.key);
         return l;
     }();

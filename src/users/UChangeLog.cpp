@@ -165,7 +165,7 @@ void TForm_ChangeLog::BtnQueryClick() {
     if (CBAction->currentIndex() > 0)
         filter.action = CBAction->currentText();
     try {
-        ADOQLog->open(store::changelog::query(filter));
+        ADOQLog->open(store::changelog::query(m_db, filter));
     } catch (const store::DbError& e) {
         Prompts::current().message(QStringLiteral("打开操作日志失败：") + e.text(), this);
         return;
