@@ -5,11 +5,13 @@
 
 #include "common/Clock.h"
 #include "common/Modal.h"
+#include "common/ProgramFolder.h"
 #include "employees/UViewEmployee.h"
 #include "queries/UReminder.h"
 #include "settings/Usystemset.h"
 #include "store/SystemSettings.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -159,6 +161,8 @@ private slots:
         QVERIFY(shown("admin"));
         QVERIFY(!shown("admin")); // a second login the same day
         QVERIFY(shown("clerk"));  // another user
+        // Kept in the data folder, for a server database as for a file.
+        QVERIFY(QFileInfo::exists(ProgramFolder::path() + "/data/reminders.ini"));
         // The memory outlives the connection, as it does a restart of the program.
         t.close();
         auto again = t.openAgain();

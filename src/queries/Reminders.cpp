@@ -2,6 +2,7 @@
 
 #include "common/TextRules.h"
 #include "queries/DueLists.h"
+#include "store/Connection.h"
 #include "store/Database.h"
 #include "store/RecordRowStream.h"
 #include "store/Tables.h"
@@ -117,8 +118,11 @@ namespace reminderLog {
 
 namespace {
 
+// Beside the database file; for a server database (whose description names no
+// folder), beside the connection file that names it.
 QString logPath(const store::Database& db) {
-    return QFileInfo(db.path()).absolutePath() + QStringLiteral("/reminders.ini");
+    const QString beside = db.settings().isServer() ? store::connectionFilePath() : db.path();
+    return QFileInfo(beside).absolutePath() + QStringLiteral("/reminders.ini");
 }
 
 // User names may hold any character; a hex key keeps them apart in the file.
