@@ -21,19 +21,23 @@ inline double cpuMs() {
 
 // Prompts for a benchmark run: errors (and messages, when asked) go to standard
 // error, every question gets the same answer, and a file to save is savePath.
+// The text of the last message or error is kept (what a window said).
 class QuietPrompts : public Prompts {
 public:
     explicit QuietPrompts(bool answer, bool printMessages = true)
         : m_answer(answer), m_printMessages(printMessages) {}
 
     QString savePath;
+    QString last;
 
     void message(const QString& text, QWidget*) override {
+        last = text;
         if (m_printMessages)
             std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
     bool confirm(const QString&, QWidget*) override { return m_answer; }
     void error(const QString& text, QWidget*) override {
+        last = text;
         std::fprintf(stderr, "error: %s\n", qPrintable(text));
     }
     void beep() override {}

@@ -15,6 +15,7 @@
 //
 // Prints the median and the spread of RUNS (default 9) runs in milliseconds.
 // PATH is written to: use a copy.
+#include "BenchSupport.h"
 #include "common/Clock.h"
 #include "common/ProgressDialog.h"
 #include "common/Prompts.h"
@@ -53,24 +54,6 @@ int usage() {
                          "       changelog_bench verify PATH\n");
     return 2;
 }
-
-// Reports what the window shows (the verification's outcome) on the terminal.
-class BenchPrompts : public Prompts {
-public:
-    QString last;
-    void message(const QString& text, QWidget*) override { last = text; }
-    bool confirm(const QString&, QWidget*) override { return true; }
-    void error(const QString& text, QWidget*) override { last = text; }
-    void beep() override {}
-    FileChoice openFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-    FileChoice saveFile(const QString&, const QStringList&, const QString&, int,
-                        QWidget*) override {
-        return {};
-    }
-};
 
 double ms(qint64 ns) {
     return double(ns) / 1e6;
@@ -246,7 +229,7 @@ int window(store::Database& db, int runs) {
         {"log window, action 清除日志", {}, {}, store::changelog::Purged, {}},
         {"log window, user and month", QDate(2025, 3, 1), QStringLiteral("李文员"), {}, {}},
     };
-    BenchPrompts prompts;
+    bench::QuietPrompts prompts(true, false); // keeps the verification's outcome
     Prompts::install(&prompts);
     QtProgress progress;
     Progress::install(&progress);

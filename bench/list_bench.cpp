@@ -321,12 +321,34 @@ double processCpuMs(qint64 pid) {
            double(sysconf(_SC_CLK_TCK));
 }
 
+// The first first-level department, and the first second-level one with its parent:
+// the departments the lists are filtered by.
+struct SampleDepts {
+    QString first, second, secondParent;
+};
+
+SampleDepts sampleDepts(store::Database& db) {
+    SampleDepts sample;
+    const QVector<store::Dept> depts = store::DeptStore(db).all();
+    for (const store::Dept& d : depts) {
+        if (d.firstLevel && sample.first.isEmpty())
+            sample.first = d.name;
+        if (!d.firstLevel && sample.second.isEmpty()) {
+            sample.second = d.name;
+            for (const store::Dept& p : depts)
+                if (p.id == d.upId)
+                    sample.secondParent = p.name;
+        }
+    }
+    return sample;
+}
+
 // One database and the employee list on it.
 struct Side {
     std::unique_ptr<store::Database> db;
     std::unique_ptr<store::EmployeeListModel> model;
     qint64 serverPid = 0; // the server's process of the connection (0 for a file)
-    QString firstDept, secondDept, secondParent;
+    SampleDepts depts;
 
     explicit Side(const QString& where) {
         const store::ConnectionSettings settings = store::connectionFromArgument(where);
@@ -334,17 +356,7 @@ struct Side {
         model = std::make_unique<store::EmployeeListModel>(*db);
         if (settings.isServer())
             serverPid = db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-        const QVector<store::Dept> depts = store::DeptStore(*db).all();
-        for (const store::Dept& d : depts) {
-            if (d.firstLevel && firstDept.isEmpty())
-                firstDept = d.name;
-            if (!d.firstLevel && secondDept.isEmpty()) {
-                secondDept = d.name;
-                for (const store::Dept& p : depts)
-                    if (p.id == d.upId)
-                        secondParent = p.name;
-            }
-        }
+        depts = sampleDepts(*db);
     }
     double cpuMs() const { return bench::cpuMs() + processCpuMs(serverPid); }
     // The rows a screen shows (40) from row first, every column, as the grid reads them.
@@ -377,10 +389,10 @@ QList<Operation> listOperations() {
         {"all employees", [](const Side&) { return store::filters::all(); }},
         {"company (working)", [](const Side&) { return store::filters::working(); }},
         {"first-level department",
-         [](const Side& s) { return store::filters::workingInFirstDept(s.firstDept); }},
+         [](const Side& s) { return store::filters::workingInFirstDept(s.depts.first); }},
         {"second-level department",
          [](const Side& s) {
-             return store::filters::workingInSecondDept(s.secondParent, s.secondDept);
+             return store::filters::workingInSecondDept(s.depts.secondParent, s.depts.second);
          }},
         {"search by number",
          [](const Side&) { return store::filters::byNumber(QStringLiteral("050000")); }},
@@ -513,18 +525,7 @@ int main(int argc, char** argv) {
                         static_cast<long long>(QFileInfo(path).size()),
                         100.0 * double(QFileInfo(path).size() - sizeBefore) / double(sizeBefore));
         store::EmployeeListModel model(*db);
-        QString firstDept, secondDept, secondParent;
-        const QVector<store::Dept> depts = store::DeptStore(*db).all();
-        for (const store::Dept& d : depts) {
-            if (d.firstLevel && firstDept.isEmpty())
-                firstDept = d.name;
-            if (!d.firstLevel && secondDept.isEmpty()) {
-                secondDept = d.name;
-                for (const store::Dept& p : depts)
-                    if (p.id == d.upId)
-                        secondParent = p.name;
-            }
-        }
+        const SampleDepts depts = sampleDepts(*db);
         // Opening a list and reading the rows a screen shows (40), as the grid does.
         auto show = [&](const store::RecordQuery& q) {
             return [&, q] {
@@ -542,9 +543,9 @@ int main(int argc, char** argv) {
         const Case cases[] = {
             {"all employees", store::filters::all()},
             {"company (working)", store::filters::working()},
-            {"first-level department", store::filters::workingInFirstDept(firstDept)},
+            {"first-level department", store::filters::workingInFirstDept(depts.first)},
             {"second-level department",
-             store::filters::workingInSecondDept(secondParent, secondDept)},
+             store::filters::workingInSecondDept(depts.secondParent, depts.second)},
             {"search by number", store::filters::byNumber(QStringLiteral("050000"))},
             {"search by name part", store::filters::byNameContaining(QStringLiteral("明"))},
             {"filter men", store::filters::bySex(QStringLiteral("男"))},
@@ -584,7 +585,7 @@ int main(int argc, char** argv) {
         if (reference && where.isServer())
             std::printf("--reference compares with the sqlite3 shell: files only\n");
         else if (reference)
-            compareWithShell(*db, model, path, firstDept,
+            compareWithShell(*db, model, path, depts.first,
                              argc == 4 ? QString::fromLatin1(argv[3]) : QString());
     } catch (const store::DbError& e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.text()));

@@ -7,6 +7,7 @@
 //
 // With --shot, the screen with the last run's windows is saved as a PNG file.
 // PATH is copied into a temporary folder first; the copy is the one opened.
+#include "BenchLogin.h"
 #include "BenchSupport.h"
 #include "app/Umain.h"
 #include "common/Clock.h"
@@ -19,15 +20,12 @@
 #include "queries/UReminder.h"
 #include "store/Database.h"
 #include "store/SystemSettings.h"
-#include "users/UUserLogin.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -124,16 +122,7 @@ int main(int argc, char** argv) {
                     static_cast<long long>(contracts));
     }
 
-    modal::setHook([](QDialog& d) {
-        auto* login = qobject_cast<TForm_UserLogin*>(&d);
-        if (!login)
-            return int(QDialog::Rejected);
-        login->show();
-        login->ComboBox1->setEditText("admin");
-        login->Edit1->setText("bench");
-        login->btOK->click();
-        return login->result();
-    });
+    modal::setHook([](QDialog& d) { return bench::logInAsAdmin(d, QStringLiteral("bench")); });
 
     std::vector<double> showToMain, mainToReminder;
     PaintClock clock;

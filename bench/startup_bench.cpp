@@ -14,6 +14,7 @@
 // In each child the steps are stamped on the system's monotonic clock: entering
 // main(), the main window created (connected, logged in), shown, and the end of
 // the grid's first paint with rows in it.
+#include "BenchLogin.h"
 #include "BenchSupport.h"
 #include "app/Application.h"
 #include "app/ScreenFill.h"
@@ -29,7 +30,6 @@
 #include "users/UFirstPassword.h"
 #include "users/UUserLogin.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -89,14 +89,7 @@ int child(int argc, char** argv, double entered) {
             first->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
             return first->result();
         }
-        auto* login = qobject_cast<TForm_UserLogin*>(&d);
-        if (!login)
-            return int(QDialog::Rejected);
-        login->show();
-        login->ComboBox1->setEditText("admin");
-        login->Edit1->setText("bench");
-        login->btOK->click();
-        return login->result();
+        return bench::logInAsAdmin(d, QStringLiteral("bench"));
     });
     TForm_Main main;
     main.skinEngine()->startUp();

@@ -2,6 +2,7 @@
 // the round trip, files of the wrong kind refused before anything changes, stopping
 // and failing leaving both the server and the old backup as they were, and the window's
 // messages.
+#include "MainWindowFixture.h"
 #include "ScriptedProgress.h"
 #include "ScriptedPrompts.h"
 #include "ServerDatabase.h"
@@ -16,10 +17,7 @@
 #include "store/DbError.h"
 #include "store/Dialect.h"
 #include "store/Tables.h"
-#include "users/UUserLogin.h"
 #include <QAction>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <QDir>
@@ -272,16 +270,7 @@ private slots:
         ScriptedPrompts prompts;
         ScriptedProgress progress;
         TForm_Main w;
-        modal::setHook([](QDialog& d) {
-            auto* login = qobject_cast<TForm_UserLogin*>(&d);
-            if (!login)
-                return int(QDialog::Rejected);
-            login->show();
-            login->ComboBox1->setEditText("admin");
-            login->Edit1->setText("admin");
-            login->btOK->click();
-            return login->result();
-        });
+        modal::setHook(MainWindowFixture::logInAsAdmin);
         QVERIFY(w.Create());
         QCOMPARE(w.db().engine(), store::Engine::PostgreSQL);
         const auto pressButton1 = [](QDialog& d) {

@@ -96,6 +96,23 @@ CopiedColumns copiedColumns(const Database& source, const Table& t) {
     return copied;
 }
 
+// Throws, naming the first table whose rows in the target differ in number from
+// those counted in the source (`from`, `to`: what the message calls each side).
+void checkCopiedCounts(const Database& target, const QList<const Table*>& all,
+                       const QList<qint64>& counts, const QString& from, const QString& to) {
+    for (int i = 0; i < all.size(); ++i) {
+        const qint64 there =
+            target.scalar(QStringLiteral("SELECT count(*) FROM ") + all[i]->name).toLongLong();
+        if (there != counts[i])
+            throw DbError(QStringLiteral("复制后数据表 %1 的行数不符：%2 %3 行，%4 %5 行。"
+                                         "没有复制任何数据。")
+                              .arg(all[i]->name, from)
+                              .arg(counts[i])
+                              .arg(to)
+                              .arg(there));
+    }
+}
+
 // A value in PostgreSQL's COPY text form.
 void appendCopyValue(QByteArray& out, const QVariant& value, bool binary) {
     if (value.isNull()) {
@@ -245,17 +262,8 @@ bool copyToServer(const Database& source, const ConnectionSettings& where, Copie
                     target->exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
                                                 "coalesce(max(%2), 0) + 1, false) FROM %1")
                                      .arg(t->name.toLower(), t->key.toLower()));
-            for (int i = 0; i < all.size(); ++i) {
-                const qint64 there =
-                    target->scalar(QStringLiteral("SELECT count(*) FROM ") + all[i]->name)
-                        .toLongLong();
-                if (there != counts[i])
-                    throw DbError(QStringLiteral("复制后数据表 %1 的行数不符：本机文件 %2 行，"
-                                                 "服务器 %3 行。没有复制任何数据。")
-                                      .arg(all[i]->name)
-                                      .arg(counts[i])
-                                      .arg(there));
-            }
+            checkCopiedCounts(*target, all, counts, QStringLiteral("本机文件"),
+                              QStringLiteral("服务器"));
         });
     } catch (const Stopped&) {
         return false;
@@ -373,17 +381,8 @@ bool copyToFile(const Database& source, const QString& path, CopiedRows* copied)
                 copyTableToFile(source, rows, *target, *t, run, done);
             // The indexes and the name index are built from the copied rows.
             schema::ensureIndexes(*target);
-            for (int i = 0; i < all.size(); ++i) {
-                const qint64 there =
-                    target->scalar(QStringLiteral("SELECT count(*) FROM ") + all[i]->name)
-                        .toLongLong();
-                if (there != counts[i])
-                    throw DbError(QStringLiteral("复制后数据表 %1 的行数不符：服务器 %2 行，"
-                                                 "本机文件 %3 行。没有复制任何数据。")
-                                      .arg(all[i]->name)
-                                      .arg(counts[i])
-                                      .arg(there));
-            }
+            checkCopiedCounts(*target, all, counts, QStringLiteral("服务器"),
+                              QStringLiteral("本机文件"));
         });
         // The planner's statistics, as a file opened for writing would gather them.
         statistics::gatherIfMissing(*target);

@@ -32,18 +32,20 @@ MainWindowFixture::~MainWindowFixture() {
     modal::setHook({});
 }
 
+int MainWindowFixture::logInAsAdmin(QDialog& d) {
+    auto* login = qobject_cast<TForm_UserLogin*>(&d);
+    if (!login)
+        return int(QDialog::Rejected);
+    login->show();
+    login->ComboBox1->setEditText("admin");
+    login->Edit1->setText(TestDatabase::adminPassword());
+    login->btOK->click();
+    return login->result();
+}
+
 bool MainWindowFixture::start() {
     w = std::make_unique<TForm_Main>();
-    modal::setHook([](QDialog& d) {
-        auto* login = qobject_cast<TForm_UserLogin*>(&d);
-        if (!login)
-            return int(QDialog::Rejected);
-        login->show();
-        login->ComboBox1->setEditText("admin");
-        login->Edit1->setText(TestDatabase::adminPassword());
-        login->btOK->click();
-        return login->result();
-    });
+    modal::setHook(logInAsAdmin);
     if (!w->Create())
         return false;
     w->show();

@@ -8,6 +8,8 @@
 #include <QString>
 #include <memory>
 
+class QDialog;
+
 // A fresh database with a few departments and employees, the scripted prompts,
 // and a main window started on it (logged in as admin).
 struct MainWindowFixture {
@@ -25,6 +27,10 @@ struct MainWindowFixture {
                      const QString& birthday = "1980-01-01");
     // Adds a department; returns its dept_id.
     int addDept(const QString& name, bool firstLevel, int upId = 0);
+
+    // A modal hook's answer to the login: admin with the fixture's password. Any
+    // other dialog is rejected.
+    static int logInAsAdmin(QDialog& d);
 
     // Starts the main window: creation with the login answered, then showing.
     // False when creation ended the program.
