@@ -392,10 +392,10 @@ private slots:
             QCOMPARE(m.text(row, "employee_id"), expected[row]);
     }
 
-    // With statistics, a query on sex and department walks the department index
-    // (a few rows) instead of the sex index (half the employees). A file without
-    // statistics gets them when it is opened; a session's close keeps them current.
-    // When the department index leads and nothing else needs the rows it selects
+    // With statistics, a query on sex and department walks the index of both (a
+    // department's men) instead of the sex index (half the employees). A file
+    // without statistics gets them when it is opened; a session's close keeps them
+    // current. When that index leads and nothing else needs the rows it selects
     // (other conditions "column = value" on a column with an index of its own, name
     // parts the name index answers alone), those are looked up in their own index
     // by value and key ("probes") rather than by reading each row.
@@ -404,35 +404,49 @@ private slots:
         QTest::addColumn<QString>("index");
         QTest::addColumn<QStringList>("probes");
         QTest::addColumn<QString>("plain");
+        // False where the engine picks that plan without statistics too.
+        QTest::addColumn<bool>("statisticsNeeded");
         using Q = store::RecordQuery;
         const auto dept7 = [] {
             return Q().where("employee_firstdept", Condition::Equal, "部门7");
         };
+        const QString deptSex = "INDEX ix_employee_dept_sex (employee_firstdept=? AND "
+                                "employee_sex=?)";
         QTest::newRow("sex, department")
             << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
-            << "ix_employee_dept" << QStringList()
-            << "employee_sex = '男' AND employee_firstdept = '部门7'";
+            << deptSex << QStringList() << "employee_sex = '男' AND employee_firstdept = '部门7'"
+            << false;
         // A name part that many names hold (some 1,300 of 4,000) beside a department
-        // of 100: the department index leads, the name's matches are looked up.
+        // of 100: the department's men are walked, the name's matches looked up.
         QTest::newRow("sex, department, common name part")
             << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
                    .where("employee_name", Condition::LikeContains, "7")
-            << "ix_employee_dept" << QStringList{"ix_employee_sex (employee_sex=? AND rowid=?)"}
+            << deptSex << QStringList()
             << "employee_sex = '男' AND employee_firstdept = '部门7' AND employee_name "
-               "LIKE '%7%'";
+               "LIKE '%7%'"
+            << false;
         // The type selects a third of the department's rows: a wrong look-up shows.
         QTest::newRow("department, type, sex, common name part")
             << dept7()
                    .where("employee_type", Condition::Equal, "类型7")
                    .where("employee_sex", Condition::Equal, "男")
                    .where("employee_name", Condition::Contains, "7")
-            << "ix_employee_dept"
-            << QStringList{"ix_employee_type (employee_type=? AND rowid=?)",
-                           "ix_employee_sex (employee_sex=? AND rowid=?)"}
+            << deptSex << QStringList{"ix_employee_type (employee_type=? AND rowid=?)"}
             << "employee_firstdept = '部门7' AND employee_type = '类型7' AND employee_sex = '男' "
-               "AND instr(employee_name, '7') > 0";
+               "AND instr(employee_name, '7') > 0"
+            << true;
+        // Without the sex, the department index leads and the type is looked up.
+        QTest::newRow("department, type, common name part")
+            << dept7()
+                   .where("employee_type", Condition::Equal, "类型7")
+                   .where("employee_name", Condition::Contains, "7")
+            << "INDEX ix_employee_dept"
+            << QStringList{"ix_employee_type (employee_type=? AND rowid=?)"}
+            << "employee_firstdept = '部门7' AND employee_type = '类型7' "
+               "AND instr(employee_name, '7') > 0"
+            << true;
         // The rows are read anyway for a range, or for a part of three characters
         // (the name itself is checked): no look-ups then.
         QTest::newRow("department, sex, range, common name part")
@@ -440,24 +454,50 @@ private slots:
                    .where("employee_sex", Condition::Equal, "男")
                    .where("employee_id", Condition::Less, "002000")
                    .where("employee_name", Condition::LikeContains, "7")
-            << "ix_employee_dept" << QStringList()
+            << deptSex << QStringList()
             << "employee_firstdept = '部门7' AND employee_sex = '男' AND employee_id < "
-               "'002000' AND employee_name LIKE '%7%'";
+               "'002000' AND employee_name LIKE '%7%'"
+            << false;
         QTest::newRow("department, sex, common three-character part")
             << dept7()
                    .where("employee_sex", Condition::Equal, "男")
                    .where("employee_name", Condition::LikeContains, "员工1")
-            << "ix_employee_dept" << QStringList()
+            << deptSex << QStringList()
             << "employee_firstdept = '部门7' AND employee_sex = '男' AND employee_name LIKE "
-               "'%员工1%'";
-        // A rare one (one name): the name index leads.
+               "'%员工1%'"
+            << false;
+        // A rare one (one name): the name index leads, each match sought in the
+        // index of department and sex.
         QTest::newRow("sex, department, rare name part")
             << Q().where("employee_sex", Condition::Equal, "男")
                    .where("employee_firstdept", Condition::Equal, "部门7")
                    .where("employee_name", Condition::LikeContains, "罕见")
-            << "INTEGER PRIMARY KEY" << QStringList()
+            << "INDEX ix_employee_dept_sex (employee_firstdept=? AND employee_sex=? AND rowid=?)"
+            << QStringList()
             << "employee_sex = '男' AND employee_firstdept = '部门7' AND employee_name "
-               "LIKE '%罕见%'";
+               "LIKE '%罕见%'"
+            << false;
+    }
+    // An index made when a file with statistics is opened is measured then, so
+    // that the planner weighs it from the first query.
+    void newIndexIsMeasuredOnOpening() {
+        SQLITE_ONLY("SQLite's statistics table; the server measures its own indexes");
+        TestDatabase t;
+        t.db().transaction([&] {
+            for (int i = 0; i < 200; ++i)
+                t.db().exec("INSERT INTO employee (employee_id, employee_sex, employee_firstdept) "
+                            "VALUES (?, ?, ?)",
+                            {QString::asprintf("%06d", i), i % 2 ? "男" : "女",
+                             QString("部门%1").arg(i % 10)});
+        });
+        t.db().reopen();
+        t.db().exec("DROP INDEX ix_employee_dept_sex");
+        t.db().exec("DELETE FROM sqlite_stat1 WHERE idx = 'ix_employee_dept_sex'");
+        t.db().reopen();
+        QCOMPARE(t.db()
+                     .scalar("SELECT stat FROM sqlite_stat1 WHERE idx = 'ix_employee_dept_sex'")
+                     .toString(),
+                 QString("200 20 20"));
     }
     void plannerPicksTheSelectiveIndex() {
         SQLITE_ONLY("SQLite's query plans and its statistics table; the server keeps its own");
@@ -465,6 +505,7 @@ private slots:
         QFETCH(QString, index);
         QFETCH(QStringList, probes);
         QFETCH(QString, plain);
+        QFETCH(bool, statisticsNeeded);
         TestDatabase t;
         t.db().transaction([&] {
             for (int i = 0; i < 4000; ++i)
@@ -472,7 +513,7 @@ private slots:
                             "employee_firstdept, employee_type) VALUES (?, ?, ?, ?, ?)",
                             {QString::asprintf("%06d", i),
                              i == 3447 ? QString("罕见") : QString("员工%1").arg(i),
-                             i % 2 ? "男" : "女", QString("部门%1").arg(i % 40),
+                             (i / 40 + i) % 2 ? "男" : "女", QString("部门%1").arg(i % 40),
                              QString("类型%1").arg(i % 30)});
         });
         auto plan = [&] {
@@ -486,18 +527,21 @@ private slots:
                 lines << q.value(3).toString();
             return lines.join("\n");
         };
-        // The sex or type index leading the search: the statistics were not there.
-        const QRegularExpression typeOrSexLeads(
-            "SEARCH employee USING (COVERING )?INDEX ix_employee_(sex|type) ");
-        QVERIFY2(plan().contains(typeOrSexLeads), qPrintable(plan())); // no statistics yet
+        const auto expectedPlan = [&](const QString& p) {
+            bool all = p.contains(index) && (!probes.isEmpty() || !p.contains("probe"));
+            for (const QString& probe : probes)
+                all = all && p.contains("SEARCH probe USING COVERING INDEX " + probe);
+            return all;
+        };
+        if (statisticsNeeded)
+            QVERIFY2(!expectedPlan(plan()), qPrintable(plan())); // no statistics yet
         t.db().reopen();
         const QString p = plan();
-        QVERIFY2(p.contains(index), qPrintable(p));
-        QVERIFY2(!p.contains(typeOrSexLeads), qPrintable(p));
-        for (const QString& probe : probes)
-            QVERIFY2(p.contains("SEARCH probe USING COVERING INDEX " + probe), qPrintable(p));
-        if (probes.isEmpty())
-            QVERIFY2(!p.contains("probe"), qPrintable(p));
+        QVERIFY2(expectedPlan(p), qPrintable(p));
+        // Neither the sex nor the type index leads (half or a thirtieth of the rows).
+        QVERIFY2(!p.contains(QRegularExpression(
+                     "SEARCH employee USING (COVERING )?INDEX ix_employee_(sex|type) ")),
+                 qPrintable(p));
         const QStringList expected =
             ids(t.db().exec("SELECT employee_id FROM employee WHERE " + plain + " ORDER BY rowid"));
         QVERIFY(!expected.isEmpty());

@@ -4,8 +4,8 @@
 #include "store/NameIndex.h"
 #include "store/Tables.h"
 
-#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <limits>
 
 namespace store::statistics {
@@ -44,33 +44,38 @@ QList<const Table*> measured() {
     return {&tables::employee(), &tables::employeeNameGram()};
 }
 
-// What the statistics say of the indexes beginning with a column: the rows per
-// value of the best of them (-1 when none has statistics), and the name of one
-// that holds the column alone, if any (its entries are a value and a key).
-struct ColumnIndexes {
-    qint64 rowsPerValue = -1;
-    QString soleIndex;
+// What the statistics say of an index of a table: its columns in order (empty for
+// an expression) and the rows per value of each leading part of them.
+struct IndexStats {
+    QString name;
+    QStringList columns;
+    QList<qint64> rowsPerValue;
 };
 
-ColumnIndexes columnIndexes(const Database& db, const Table& table, const QString& column) {
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT s.idx, s.stat, (SELECT count(*) FROM pragma_index_info(s.idx)) "
-                       "FROM sqlite_stat1 AS s, pragma_index_info(s.idx) AS i WHERE s.tbl = ? "
-                       "COLLATE NOCASE AND i.seqno = 0 AND i.name = ? COLLATE NOCASE AND "
-                       "s.idx IN (SELECT name FROM sqlite_master WHERE type = 'index')"),
-        {table.name, column});
-    // The name goes into a statement: only a plain one is taken.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    ColumnIndexes result;
+QList<IndexStats> indexStats(const Database& db, const Table& table) {
+    QSqlQuery q =
+        db.exec(QStringLiteral("SELECT s.idx, s.stat, i.name FROM sqlite_stat1 AS s, "
+                               "pragma_index_info(s.idx) AS i WHERE s.tbl = ? COLLATE NOCASE AND "
+                               "s.idx IN (SELECT name FROM sqlite_master WHERE type = 'index') "
+                               "ORDER BY s.idx, i.seqno"),
+                {table.name});
+    QList<IndexStats> result;
     while (nextRow(q)) {
-        const QStringList numbers = q.value(1).toString().split(QLatin1Char(' '));
-        bool ok = false;
-        const qint64 n = numbers.value(1).toLongLong(&ok);
-        if (ok && n > 0)
-            result.rowsPerValue = result.rowsPerValue < 0 ? n : qMin(result.rowsPerValue, n);
         const QString name = q.value(0).toString();
-        if (q.value(2).toInt() == 1 && plainName.match(name).hasMatch())
-            result.soleIndex = name;
+        if (result.isEmpty() || result.last().name != name) {
+            IndexStats ix{name, {}, {}};
+            // "rows, rows per value of the first column, of the first two, ...".
+            const QStringList numbers = q.value(1).toString().split(QLatin1Char(' '));
+            for (qsizetype i = 1; i < numbers.size(); ++i) {
+                bool ok = false;
+                const qint64 n = numbers[i].toLongLong(&ok);
+                if (!ok || n <= 0)
+                    break;
+                ix.rowsPerValue << n;
+            }
+            result << ix;
+        }
+        result.last().columns << q.value(2).toString().toLower();
     }
     return result;
 }
@@ -97,19 +102,35 @@ QueryPlan planFor(const Database& db, const Table& table, const RecordQuery& que
     if (searches.isEmpty())
         return plan;
     try {
+        // The index that selects fewest rows per value of the conditions "column =
+        // value" it begins with (a department and a sex together: the index on both).
+        const auto equalOn = [&](const QString& column) -> const Condition* {
+            for (const Condition& c : query.conditions)
+                if (c.op == Condition::Equal && !c.value.isNull() && !searches.contains(&c) &&
+                    c.column.compare(column, Qt::CaseInsensitive) == 0)
+                    return &c;
+            return nullptr;
+        };
+        const QList<IndexStats> stats = indexStats(db, table);
         qint64 fewest = std::numeric_limits<qint64>::max();
-        const Condition* leading = nullptr; // the condition whose index selects fewest
-        QHash<const Condition*, ColumnIndexes> indexes;
-        for (const Condition& c : query.conditions) {
-            if (c.op != Condition::Equal)
-                continue;
-            const ColumnIndexes& ci = *indexes.insert(&c, columnIndexes(db, table, c.column));
-            if (ci.rowsPerValue > 0 && ci.rowsPerValue < fewest) {
-                fewest = ci.rowsPerValue;
-                leading = &c;
+        QSet<const Condition*> leading; // the conditions the leading index serves
+        for (const IndexStats& ix : stats) {
+            QSet<const Condition*> served;
+            qsizetype n = 0;
+            for (; n < ix.columns.size() && n < ix.rowsPerValue.size(); ++n) {
+                const Condition* c = equalOn(ix.columns[n]);
+                if (!c)
+                    break;
+                served.insert(c);
+            }
+            // Of two that select as few, the one that tests more conditions.
+            if (n > 0 && (ix.rowsPerValue[n - 1] < fewest ||
+                          (ix.rowsPerValue[n - 1] == fewest && served.size() > leading.size()))) {
+                fewest = ix.rowsPerValue[n - 1];
+                leading = served;
             }
         }
-        if (!leading)
+        if (leading.isEmpty())
             return plan; // no index to hand the lead to
         // Whether the matches reach fewest / LeadFactor is all that counts: the
         // count stops one past it (a common name part has tens of thousands).
@@ -123,14 +144,21 @@ QueryPlan planFor(const Database& db, const Table& table, const RecordQuery& que
         // The leading index selects the rows; the other conditions are tested without
         // reading them when each is "column = value" on a column with an index of
         // its own.
+        static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
         QMap<QString, QString> through;
         for (const Condition& c : query.conditions) {
-            if (&c == leading || searches.contains(&c))
+            if (leading.contains(&c) || searches.contains(&c))
                 continue;
-            const QString index = indexes.value(&c).soleIndex;
-            if (c.op != Condition::Equal || c.value.isNull() || index.isEmpty() ||
-                c.column.compare(leading->column, Qt::CaseInsensitive) == 0)
+            QString index;
+            for (const IndexStats& ix : stats)
+                if (ix.columns == QStringList{c.column.toLower()} &&
+                    plainName.match(ix.name).hasMatch())
+                    index = ix.name; // the name goes into the statement: a plain one only
+            if (c.op != Condition::Equal || c.value.isNull() || index.isEmpty())
                 return plan;
+            for (const Condition* l : leading)
+                if (c.column.compare(l->column, Qt::CaseInsensitive) == 0)
+                    return plan;
             through.insert(c.column.toLower(), index);
         }
         plan.equalThroughIndex = through;
@@ -160,6 +188,21 @@ void gatherIfMissing(const Database& db, const std::function<void()>& stepDone) 
     } catch (const DbError&) {
         // Without statistics the program works as before; a damaged file is
         // reported by the reads that meet the damage.
+    }
+}
+
+void measureNewIndex(const Database& db, const QString& index) {
+    if (db.engine() != Engine::SQLite)
+        return; // autovacuum measures the server's
+    try {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_stat1 WHERE tbl = (SELECT "
+                                     "tbl_name FROM sqlite_master WHERE type = 'index' AND "
+                                     "name = ?) COLLATE NOCASE"),
+                      {index})
+                .toInt() > 0)
+            db.exec(QStringLiteral("ANALYZE ") + index);
+    } catch (const DbError&) {
+        // No statistics table yet: nothing to keep current.
     }
 }
 

@@ -25,6 +25,12 @@ namespace statistics {
 void gatherIfMissing(const Database& db, const std::function<void()>& stepDone = {});
 int pendingSteps(const Database& db);
 
+// After an index is made on a file with statistics for its table: measures that
+// index alone, so that the planner knows it at once rather than after a close's
+// PRAGMA optimize has measured the whole table again for its sake. Failures are
+// ignored.
+void measureNewIndex(const Database& db, const QString& index);
+
 // Before closing a connection opened for writing; failures are ignored (the
 // statistics only steer the planner).
 void optimizeBeforeClose(const Database& db);

@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/Dialect.h"
 #include "store/NameIndex.h"
+#include "store/PlannerStatistics.h"
 #include "store/Tables.h"
 
 #include <QHash>
@@ -35,6 +36,10 @@ QList<QPair<QString, QString>> indexStatements(Engine engine) {
     static const char* const employeeIndexes[] = {
         "ix_employee_dept ON employee (employee_firstdept, employee_seconddept, employee_type)",
         "ix_employee_seconddept ON employee (employee_seconddept)",
+        // A department's men or women (a query on both, often with a part of the
+        // name): half the department's entries rather than all of them, each then
+        // tested against the name's matches.
+        "ix_employee_dept_sex ON employee (employee_firstdept, employee_sex)",
         "ix_employee_name ON employee (employee_name)",
         "ix_employee_sex ON employee (employee_sex)",
         "ix_employee_type ON employee (employee_type)",
@@ -160,6 +165,7 @@ void ensureIndexes(const Database& db, const StepDone& stepDone) {
             continue;
         db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + name); // an outdated one
         db.exec(sql);
+        statistics::measureNewIndex(db, name);
         if (stepDone)
             stepDone();
     }
