@@ -614,7 +614,7 @@ private slots:
                                << "users";
         QTest::newRow("presets") << "PrepSet"
                                  << "presets";
-        QTest::newRow("head counts") << "ix_employee_dept"
+        QTest::newRow("head counts") << "ix_employee_dept_sex"
                                      << "headCounts";
     }
     void damagedPageIsReported() {

@@ -100,7 +100,7 @@ QSet<QPair<qint64, qint64>> storedGrams(Database& db) {
 class TestStoreSearch : public QObject {
     Q_OBJECT
     std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<TestDatabase> m_rows[2];
+    std::unique_ptr<TestDatabase> m_rows[3];
 
     Database& db() {
         if (!m_db) {
@@ -302,22 +302,23 @@ private slots:
 
     // Rows read in any order (the end first, as Ctrl+End does, then jumps back and
     // forth as a dragged scroll bar does) are the rows of a plain statement at the
-    // same positions: every row, with and without missing rowids, a filter in
-    // table order, sorts with ties and NULLs either way, a filter with a sort;
-    // right after opening, and again once the list has learned its positions
-    // while idle (then every far read walks from a known row).
+    // same positions: every row, with and without missing rowids (rows deleted,
+    // whose keys the file keeps, and also keys given apart, which it does not know
+    // are missing), a filter in table order, sorts with ties and NULLs either way,
+    // a filter with a sort; right after opening, and again once the list has
+    // learned its positions while idle (then every far read walks from a known row).
     void farRowsMatchPlainQuery_data() {
         QTest::addColumn<store::RecordQuery>("query");
         QTest::addColumn<QString>("plain");
-        QTest::addColumn<bool>("gaps"); // some rows deleted first
+        QTest::addColumn<int>("gaps"); // 1: some rows deleted first; 2: and keys given apart
         using Q = store::RecordQuery;
         auto sorted = [](Q q, const char* column, bool descending) {
             q.order = {{column, descending}};
             return q;
         };
         const Q working = Q().where("employee_type", Condition::NotEqual, "辞职");
-        for (bool gaps : {false, true}) {
-            const char* g = gaps ? ", rows deleted" : "";
+        for (int gaps : {0, 1, 2}) {
+            const char* g = gaps == 2 ? ", rows deleted, keys apart" : gaps ? ", rows deleted" : "";
             auto row = [&](const char* name) {
                 return &QTest::newRow(qPrintable(QString("%1%2").arg(name, g)));
             };
@@ -349,15 +350,16 @@ private slots:
     void farRowsMatchPlainQuery() {
         QFETCH(store::RecordQuery, query);
         QFETCH(QString, plain);
-        QFETCH(bool, gaps);
+        QFETCH(int, gaps);
         std::unique_ptr<TestDatabase>& t = m_rows[gaps];
         if (!t) { // one database of 20,000 rows for each kind
             t = std::make_unique<TestDatabase>();
             t->db().transaction([&] {
                 for (int i = 0; i < 20000; ++i)
-                    t->db().exec("INSERT INTO employee (employee_id, employee_sex, employee_type, "
-                                 "employee_birthday) VALUES (?, ?, ?, ?)",
-                                 {QString::asprintf("%06d", i), i % 3 ? "男" : "女",
+                    t->db().exec("INSERT INTO employee (rowid, employee_id, employee_sex, "
+                                 "employee_type, employee_birthday) VALUES (?, ?, ?, ?, ?)",
+                                 {i + 1 + (gaps == 2 && i >= 10000 ? 37 : 0),
+                                  QString::asprintf("%06d", i), i % 3 ? "男" : "女",
                                   // the filter's column: the excluded value, two others, NULLs
                                   i % 7 == 0    ? QVariant("辞职")
                                   : i % 13 == 4 ? QVariant(QMetaType(QMetaType::QString))
@@ -376,6 +378,11 @@ private slots:
         store::EmployeeListModel m(t->db());
         m.open(query);
         QCOMPARE(m.rowCount(), expected.size());
+        // Every row in table order: the file's own record of its missing keys finds
+        // any row at once, unless it does not add up (keys given apart).
+        if (t->db().engine() == store::Engine::SQLite && query.conditions.isEmpty() &&
+            query.order.isEmpty())
+            QCOMPARE(m.positionsKnown(), gaps != 2);
         const int n = int(expected.size());
         const QList<int> rows{n - 1,     n - 40,   n / 2, n / 2 - 8192, 2047,    2048,
                               8191,      8192,     0,     16383,        16384,   n / 2 + 1,
@@ -390,6 +397,60 @@ private slots:
             QCOMPARE(m.text(*it, "employee_id"), expected[*it]);
         for (int row = n - 1; row >= 0; row -= 997)
             QCOMPARE(m.text(row, "employee_id"), expected[row]);
+    }
+
+    // The file's record of its missing employee keys (which the far rows of a
+    // list in table order rely on) follows deletions, keys taken back, keys
+    // changed and initialisation; a file that lacks it or whose record does not add
+    // up (rows given keys apart, an earlier version) gets it whole when opened.
+    void missingKeysAreKept() {
+        SQLITE_ONLY("the record of missing keys is kept in SQLite files only");
+        TestDatabase t;
+        Database& db = t.db();
+        const auto addEmployees = [&](int n) {
+            db.transaction([&] {
+                for (int i = 0; i < n; ++i)
+                    db.exec("INSERT INTO employee (employee_id) VALUES (?)",
+                            {QString::asprintf("%06d", i)});
+            });
+        };
+        addEmployees(50);
+        const auto recorded = [&] {
+            return ids(db.exec("SELECT k FROM employee_key_gap WHERE k > (SELECT min(rowid) FROM "
+                               "employee) AND k < (SELECT max(rowid) FROM employee) ORDER BY k"));
+        };
+        const auto missing = [&] {
+            return ids(db.exec("WITH RECURSIVE n(k) AS (SELECT min(rowid) FROM employee UNION "
+                               "ALL SELECT k + 1 FROM n WHERE k < (SELECT max(rowid) FROM "
+                               "employee)) SELECT k FROM n WHERE k NOT IN (SELECT rowid FROM "
+                               "employee) ORDER BY k"));
+        };
+        db.exec("DELETE FROM employee WHERE rowid IN (5, 6, 20)");
+        db.exec("INSERT INTO employee (rowid, employee_id) VALUES (6, 'back')");
+        db.exec("UPDATE employee SET rowid = 51 WHERE rowid = 30");
+        QCOMPARE(recorded(), (QStringList{"5", "20", "30"}));
+        QCOMPARE(recorded(), missing());
+
+        // Unknown to the record: a deletion with its trigger gone, a key given apart.
+        db.exec("DROP TRIGGER employee_key_gap_delete");
+        db.exec("DELETE FROM employee WHERE rowid = 40");
+        db.exec("INSERT INTO employee (rowid, employee_id) VALUES (75, 'apart')");
+        QVERIFY(recorded() != missing());
+        db.reopen();
+        QCOMPARE(recorded(), missing());
+        QCOMPARE(recorded().size(), 3 + 1 + 19 + 4);      // 5 20 30, 40, 51-69, 71-74
+        db.exec("DELETE FROM employee WHERE rowid = 41"); // the trigger is back
+        QCOMPARE(recorded(), missing());
+
+        db.exec("DROP TABLE employee_key_gap"); // a file of an earlier version
+        db.reopen();
+        QCOMPARE(recorded(), missing());
+
+        store::initialiseDatabase(db);
+        QCOMPARE(db.scalar("SELECT count(*) FROM employee_key_gap").toInt(), 0);
+        addEmployees(10);
+        db.exec("DELETE FROM employee WHERE rowid = 4");
+        QCOMPARE(recorded(), QStringList{"4"});
     }
 
     // With statistics, a query on sex and department walks the index of both (a

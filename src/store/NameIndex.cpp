@@ -2,6 +2,7 @@
 
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "store/KeyGaps.h"
 #include "store/RecordQuery.h"
 #include "store/Tables.h"
 
@@ -280,9 +281,11 @@ int deleteAllEmployees(const Database& db) {
     db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + dropped +
             (db.engine() == Engine::PostgreSQL ? QStringLiteral(" ON ") + tables::employee().name
                                                : QString()));
+    keygaps::beforeDeletingAll(db);
     const int removed =
         db.exec(QStringLiteral("DELETE FROM ") + tables::employee().name).numRowsAffected();
     db.exec(QStringLiteral("DELETE FROM ") + g);
+    keygaps::afterDeletingAll(db);
     for (const QString& sql : triggerStatements(db.engine()))
         if (sql.contains(QStringLiteral(" TRIGGER ") + dropped + QLatin1Char(' ')))
             db.exec(sql);

@@ -33,8 +33,9 @@ int pendingSteps(const Database& db);
 
 // Deletes every employee and empties the index with them, as one truncation of
 // each table: the row trigger would otherwise turn the deletion into one of every
-// row from every index. Run it inside the caller's transaction. Returns the
-// number of employees deleted.
+// row from every index. The keys of deleted employees (store/KeyGaps.h) are
+// emptied too. Run it inside the caller's transaction. Returns the number of
+// employees deleted.
 int deleteAllEmployees(const Database& db);
 
 // A condition on rowid through the index, with its values appended to params.

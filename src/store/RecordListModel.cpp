@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "store/DbError.h"
 #include "store/Dialect.h"
+#include "store/KeyGaps.h"
 #include "store/NameIndex.h"
 #include "store/PlannerStatistics.h"
 #include "store/Schema.h"
@@ -139,6 +140,8 @@ void RecordListModel::open(const RecordQuery& query) {
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
+        if (&m_table == &tables::employee() && query.order.isEmpty())
+            byPosition.gapCount = keygaps::countBetween(m_db);
         byPosition.reverse =
             reversedKeys(m_table, query, m_db.engine(), plan) + QStringLiteral(" LIMIT ? OFFSET ?");
         m_db.cached(byPosition.reverse);
@@ -166,10 +169,23 @@ void RecordListModel::open(const RecordQuery& query) {
                 run(QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
                         .arg(m_table.name, m_table.key),
                     {});
-            if (nextRow(ends) &&
-                ends.value(1).toLongLong() - ends.value(0).toLongLong() + 1 == count)
-                byPosition.denseFrom = ends.value(0).toLongLong();
+            const bool read = nextRow(ends);
+            const qint64 low = read ? ends.value(0).toLongLong() : 0;
+            const qint64 high = read ? ends.value(1).toLongLong() : -1;
             ends.finish();
+            if (read && high - low + 1 == count) {
+                byPosition.denseFrom = low;
+            } else if (read && !byPosition.gapCount.isEmpty()) {
+                // Keys missing, each of them known: the key of a position follows from
+                // the missing keys before it (keysThroughGaps()).
+                QSqlQuery& gaps = run(byPosition.gapCount, {low, high});
+                if (nextRow(gaps) && high - low + 1 - gaps.value(0).toLongLong() == count) {
+                    byPosition.gappedFrom = low;
+                    byPosition.firstKey = low;
+                    byPosition.lastKey = high;
+                }
+                gaps.finish();
+            }
         }
     }
     if (m_cellQuery.lastQuery().isEmpty()) {
@@ -267,7 +283,8 @@ void RecordListModel::readFailed(const QString& text) const {
 
 bool RecordListModel::positionsKnown() const {
     return !m_open || !m_keysByPosition.keyset || m_keysByPosition.denseFrom >= 0 ||
-           m_count <= 4 * ChunkSize || m_learnedTo >= m_count - 1;
+           m_keysByPosition.gappedFrom >= 0 || m_count <= 4 * ChunkSize ||
+           m_learnedTo >= m_count - 1;
 }
 
 QSqlQuery& RecordListModel::run(const QString& sql, const QVariantList& params) const {
@@ -349,17 +366,47 @@ qint64 RecordListModel::excludedBetween(qint64 from, qint64 to) const {
                        {by.rankExcluded, from, to});
     const qint64 n = nextRow(q) ? q.value(0).toLongLong() : 0;
     q.finish();
+    return n + gapsBetween(from, to);
+}
+
+qint64 RecordListModel::gapsBetween(qint64 from, qint64 to) const {
+    const QString& sql = m_keysByPosition.gapCount;
+    if (from >= to || sql.isEmpty())
+        return 0;
+    QSqlQuery& q = run(sql, {from, to});
+    const qint64 n = nextRow(q) ? q.value(0).toLongLong() : 0;
+    q.finish();
     return n;
+}
+
+bool RecordListModel::keysThroughGaps(qint64 first, qint64 size, QVector<qint64>& keys) const {
+    // The row at position `first` is the smallest key k with k = firstKey + first
+    // + the missing keys in [firstKey, k]. Starting from firstKey + first, each
+    // round adds the missing keys the last step crossed; the key never passes that
+    // row, and stays once a step crosses none.
+    const KeysByPosition& by = m_keysByPosition;
+    qint64 counted = by.firstKey; // the missing keys below this one are in `missing`
+    qint64 missing = 0;
+    for (int round = 0; round < 64; ++round) {
+        const qint64 key = by.firstKey + first + missing;
+        const qint64 crossed = gapsBetween(counted, key + 1);
+        if (crossed == 0)
+            return walk(key - 1, true, 0, size, keys);
+        missing += crossed;
+        counted = key + 1;
+    }
+    return false; // long scattered runs of missing keys: the other ways serve
 }
 
 bool RecordListModel::keysByDenseRank(qint64 first, qint64 size, QVector<qint64>& keys, qint64 key,
                                       qint64 at) const {
-    // Every key from firstKey to lastKey is a row, so the list's rows before a key k
-    // are the keys before it less the excluded rows before it. From a key with `at`
-    // rows of the list before it, the rows before key + d are at + d less the
-    // excluded rows in [key, key + d): never more than at + d. So stepping the key by
-    // the rows still missing never passes the row sought, and each step leaves only
-    // the excluded rows it stepped over (some tenth of the step) still missing.
+    // Every key from firstKey to lastKey is a row or a known missing key, so the
+    // list's rows before a key k are the keys before it less the excluded rows and
+    // missing keys before it (excludedBetween() counts both). From a key with `at`
+    // rows of the list before it, the rows before key + d are at + d less those in
+    // [key, key + d): never more than at + d. So stepping the key by the rows still
+    // missing never passes the row sought, and each step leaves only the excluded
+    // rows and missing keys it stepped over (some tenth of the step) still missing.
     // A row read before (m_known) may lie nearer than the given start.
     if (const auto before = m_known.upperBound(first);
         before != m_known.cbegin() && std::prev(before).key() > at) {
@@ -379,10 +426,10 @@ bool RecordListModel::keysByDenseRank(qint64 first, qint64 size, QVector<qint64>
 bool RecordListModel::keysByRank(qint64 first, qint64 size, QVector<qint64>& keys) const {
     KeysByPosition& by = m_keysByPosition;
     if (!by.rankValuesRead) {
-        // Whether every key between the table's ends is a row: the excluded rows and
-        // the list's make up the table. They are counted on either side of the key
-        // the first step of keysByDenseRank() would reach, so that step costs nothing
-        // more.
+        // Whether every key between the table's ends is a row or a known missing key:
+        // the excluded rows, the list's and the missing keys make up the range. They are counted on
+        // either side of the key the first step of keysByDenseRank() would reach, so that step
+        // costs nothing more.
         const qint64 split = qBound(by.firstKey, by.firstKey + first, by.lastKey + 1);
         const QString side = QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ? AND %3 %4 ?)");
         QSqlQuery& e =
@@ -394,10 +441,13 @@ bool RecordListModel::keysByRank(qint64 first, qint64 size, QVector<qint64>& key
         const qint64 before = read ? e.value(0).toLongLong() : 0;
         const qint64 after = read ? e.value(1).toLongLong() : 0;
         e.finish();
-        by.rankDense = read && by.lastKey - by.firstKey + 1 == m_count + before + after;
+        by.rankDense =
+            read && by.lastKey - by.firstKey + 1 ==
+                        m_count + before + after + gapsBetween(by.firstKey, by.lastKey + 1);
         if (by.rankDense) {
             by.rankValuesRead = true;
-            return keysByDenseRank(first, size, keys, split, split - by.firstKey - before);
+            return keysByDenseRank(first, size, keys, split,
+                                   split - by.firstKey - before - gapsBetween(by.firstKey, split));
         }
     }
     if (by.rankDense)
@@ -520,7 +570,11 @@ const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
         keys.reserve(size);
         for (qint64 k = 0; k < size; ++k)
             keys.append(m_keysByPosition.denseFrom + first + k);
+    } else if (size > 0 && m_keysByPosition.gappedFrom >= 0 && keysThroughGaps(first, size, keys) &&
+               keys.size() == size) {
+        // found from the missing keys
     } else if (size > 0) {
+        keys.clear();
         keys = readKeys(first, size);
         if (m_keysByPosition.keyset && keys.size() == size) {
             m_known.insert(first, keys.first());

@@ -107,8 +107,14 @@ private:
     // key and at: a key and the rows of the list before it, to start from.
     bool keysByDenseRank(qint64 first, qint64 size, QVector<qint64>& keys, qint64 key,
                          qint64 at) const;
-    // The rows holding the excluded value with a key in [from, to).
+    // The keys in [from, to) that are not rows of such a list: rows holding the
+    // excluded value and keys of deleted rows (KeysByPosition::gapCount).
     qint64 excludedBetween(qint64 from, qint64 to) const;
+    // The missing keys in [from, to); 0 where they are not kept.
+    qint64 gapsBetween(qint64 from, qint64 to) const;
+    // The keys of a chunk of a list of every row in table order whose missing keys
+    // are all known (gappedFrom).
+    bool keysThroughGaps(qint64 first, qint64 size, QVector<qint64>& keys) const;
     // A statement of the list, prepared once for the connection (Database::cached),
     // with values bound and run; throws DbError. Read it, then finish() it.
     QSqlQuery& run(const QString& sql, const QVariantList& params) const;
@@ -127,7 +133,12 @@ private:
     struct KeysByPosition {
         QString reverse;       // the query in the opposite order, LIMIT and OFFSET
         qint64 denseFrom = -1; // every row in table order with no key missing: the first
-        bool keyset = false;   // walks from known rows (keysetPieces()) serve the query
+        // The missing keys between the table's first and last row, counted in [from,
+        // to) (store/KeyGaps.h); empty where they are not kept. A list that relies on
+        // them checks first that they add up with its rows.
+        QString gapCount;
+        qint64 gappedFrom = -1; // every row in table order, every missing key known: the first
+        bool keyset = false;    // walks from known rows (keysetPieces()) serve the query
         // A list in table order whose one condition is "differs from a value" on a
         // column an index begins with (the working employees): how many of its rows
         // lie in a range of keys is counted from that index, value by value, so a far
@@ -136,8 +147,9 @@ private:
         QVariant rankExcluded;   // the value the rows differ from
         QVariantList rankValues; // the column's other values, read at the first far read
         bool rankValuesRead = false;
-        // Found at the first far read: every key from firstKey to lastKey is a row
-        // (then the position of a key follows from the excluded rows before it alone).
+        // Found at the first far read: every key from firstKey to lastKey is a row or
+        // a known missing key (then the position of a key follows from the excluded
+        // rows and missing keys before it alone).
         bool rankDense = false;
         qint64 firstKey = 0, lastKey = -1;
     };

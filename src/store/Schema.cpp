@@ -3,6 +3,7 @@
 #include "store/ChangeLog.h"
 #include "store/Database.h"
 #include "store/Dialect.h"
+#include "store/KeyGaps.h"
 #include "store/NameIndex.h"
 #include "store/PlannerStatistics.h"
 #include "store/Tables.h"
@@ -170,6 +171,7 @@ void ensureIndexes(const Database& db, const StepDone& stepDone) {
             stepDone();
     }
     nameindex::ensure(db, stepDone);
+    keygaps::ensure(db);
     ensureKeptCounts(db);
 }
 

@@ -256,6 +256,17 @@ const Table& employeeNameGram() {
     return t;
 }
 
+const Table& employeeKeyGap() {
+    static const Table t = [] {
+        Table g;
+        g.name = QStringLiteral("employee_key_gap");
+        g.key = QStringLiteral("k");
+        g.columns << Column{g.key, QStringLiteral("INTEGER PRIMARY KEY"), {}};
+        return g;
+    }();
+    return t;
+}
+
 const Table& changeLog() {
     static const Table t = [] {
         Table l;

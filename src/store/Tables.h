@@ -87,6 +87,9 @@ const Table& newOldSerialNumber(); // the last renumbering's old and new numbers
 // The text-in-name index of the employees: one row per character position of a
 // name (store/NameIndex.h).
 const Table& employeeNameGram();
+// The keys of deleted employees, for the positions of rows in table order
+// (store/KeyGaps.h). SQLite files only.
+const Table& employeeKeyGap();
 // The change log: one row per logged change, chained by hash (store/ChangeLog.h).
 const Table& changeLog();
 // The copies of the program working on the database now: who, on which computer,
