@@ -896,6 +896,14 @@ private slots:
                                                                     store::tables::employee()))
                      .toLongLong(),
                  4);
+        // And its counts by value: the names' first characters in the list's order.
+        QStringList firstCharacters;
+        QSqlQuery byCharacter = target->exec(store::dialect::firstCharactersQuery(
+            store::Engine::PostgreSQL, store::tables::employee(), 2));
+        while (store::nextRow(byCharacter))
+            firstCharacters << byCharacter.value(0).toString() + "=" +
+                                   byCharacter.value(1).toString();
+        QCOMPARE(firstCharacters, QStringList({"t=1", "张=1", "行=1", "😀=1"}));
         auto rowsOf = [](Database& db, const store::Table& t) {
             QStringList columns{t.key};
             for (const store::Column& c : t.columns)
