@@ -379,6 +379,40 @@ qint64 RecordListModel::excludedBetween(qint64 from, qint64 to) const {
     return n;
 }
 
+bool RecordListModel::excludedBeside(qint64 split, qint64& before, qint64& after) const {
+    const KeysByPosition& by = m_keysByPosition;
+    const QString side = QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ? AND %3 %4 ?)");
+    const QString below = side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral("<"));
+    const QString above = side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral(">="));
+    // Where the server keeps a count of the excluded rows, only the nearer side is
+    // counted, the other follows.
+    const Condition excluded{by.rankColumn, Condition::Equal, by.rankExcluded, {}};
+    const BuiltQuery b = buildQuery(m_table, RecordQuery{{excluded}, {}, false}, m_db.engine());
+    if (const QString kept = dialect::keptCountWhere(m_db.engine(), m_table,
+                                                     keptCountFor(m_table, {excluded}), b.where);
+        !kept.isEmpty()) {
+        const bool nearerBelow = split - by.firstKey <= by.lastKey + 1 - split;
+        QSqlQuery& e = run(QStringLiteral("SELECT %1, %2").arg(kept, nearerBelow ? below : above),
+                           b.params + QVariantList{by.rankExcluded, split});
+        const bool read = nextRow(e) && !e.isNull(0);
+        if (read) {
+            (nearerBelow ? before : after) = e.value(1).toLongLong();
+            (nearerBelow ? after : before) = e.value(0).toLongLong() - e.value(1).toLongLong();
+        }
+        e.finish();
+        if (read)
+            return true;
+        // No count kept for the table as it is now (a restore of an earlier backup).
+    }
+    QSqlQuery& e = run(QStringLiteral("SELECT %1, %2").arg(below, above),
+                       {by.rankExcluded, split, by.rankExcluded, split});
+    const bool read = nextRow(e);
+    before = read ? e.value(0).toLongLong() : 0;
+    after = read ? e.value(1).toLongLong() : 0;
+    e.finish();
+    return read;
+}
+
 bool RecordListModel::keysByDenseRank(qint64 first, qint64 size, QVector<qint64>& keys, qint64 key,
                                       qint64 at) const {
     // Every key from firstKey to lastKey is a row, so the list's rows before a key k
@@ -411,16 +445,8 @@ bool RecordListModel::keysByRank(qint64 first, qint64 size, QVector<qint64>& key
         // the first step of keysByDenseRank() would reach, so that step costs nothing
         // more.
         const qint64 split = qBound(by.firstKey, by.firstKey + first, by.lastKey + 1);
-        const QString side = QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ? AND %3 %4 ?)");
-        QSqlQuery& e =
-            run(QStringLiteral("SELECT %1, %2")
-                    .arg(side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral("<")),
-                         side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral(">="))),
-                {by.rankExcluded, split, by.rankExcluded, split});
-        const bool read = nextRow(e);
-        const qint64 before = read ? e.value(0).toLongLong() : 0;
-        const qint64 after = read ? e.value(1).toLongLong() : 0;
-        e.finish();
+        qint64 before = 0, after = 0;
+        const bool read = excludedBeside(split, before, after);
         by.rankDense = read && by.lastKey - by.firstKey + 1 == m_count + before + after;
         if (by.rankDense) {
             by.rankValuesRead = true;
@@ -487,16 +513,17 @@ bool RecordListModel::keysByFirstCharacter(qint64 first, qint64 size, qint64 ski
     // The whole table sorted by a column the server counts by first character.
     if (!m_query.conditions.isEmpty() || m_query.order.size() != 1)
         return false;
-    const QString column = m_table.column(m_query.order[0].column).name;
     const bool descending = m_query.order[0].descending;
     int countedBy = -1;
     for (int i = 0; i < m_table.countedBy.size(); ++i)
         if (m_table.countedBy[i].firstCharacter &&
-            m_table.countedBy[i].columns.first().compare(column, Qt::CaseInsensitive) == 0)
+            m_table.countedBy[i].columns.first().compare(m_query.order[0].column,
+                                                         Qt::CaseInsensitive) == 0)
             countedBy = i;
     const QString sql = dialect::firstCharactersQuery(m_db.engine(), m_table, countedBy);
     if (sql.isEmpty())
         return false;
+    const QString column = m_table.countedBy[countedBy].columns.first();
     FirstCharacters& fc = m_firstCharacters;
     if (!fc.read) {
         // In the list's order: NULL first ascending, last descending.

@@ -112,6 +112,9 @@ private:
     // key and at: a key and the rows of the list before it, to start from.
     bool keysByDenseRank(qint64 first, qint64 size, QVector<qint64>& keys, qint64 key,
                          qint64 at) const;
+    // The rows holding the excluded value with a key below split and from split on;
+    // false when they could not be read.
+    bool excludedBeside(qint64 split, qint64& before, qint64& after) const;
     // The rows holding the excluded value with a key in [from, to).
     qint64 excludedBetween(qint64 from, qint64 to) const;
     // A statement of the list, prepared once for the connection (Database::cached),
