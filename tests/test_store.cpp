@@ -485,6 +485,11 @@ private slots:
              }},
             {"five removed in one statement",
              [&] { db.exec("DELETE FROM employee WHERE employee_id LIKE '%b'"); }},
+            {"the counts folded into one row per value",
+             [&] {
+                 if (TestDatabase::onServer())
+                     db.exec("SELECT qinghe_kept_fold('employee')");
+             }},
             {"initialised", [&] { store::initialiseDatabase(db); }},
             {"three added again", [&] { addEmployees(db, 3); }},
             {"emptied at once",
@@ -493,7 +498,7 @@ private slots:
              }},
             {"two added after that", [&] { addEmployees(db, 2); }},
         };
-        const qint64 expected[] = {5, 10, 9, 9, 9, 9, 10, 5, 0, 3, 0, 2};
+        const qint64 expected[] = {5, 10, 9, 9, 9, 9, 10, 5, 5, 0, 3, 0, 2};
         int step = 0;
         for (const auto& [name, write] : writes) {
             write();
