@@ -68,10 +68,14 @@ QStringList countedValues(const Table::CountedBy& by, const QString& row) {
     return values;
 }
 
-// What the description says is counted, so that a database whose counts were made
-// for another description makes them again.
+// The form of the statements keepCount() makes: raised with every change to them, so
+// that a database made with an earlier form makes them again.
+constexpr int kCountsForm = 2;
+
+// What the description says is counted and the form it is kept in, so that a database
+// whose counts were made otherwise makes them again.
 QString countedSignature(const Table& table) {
-    QStringList parts{QStringLiteral("rows")};
+    QStringList parts{QStringLiteral("form %1").arg(kCountsForm), QStringLiteral("rows")};
     for (const Table::CountedBy& by : table.countedBy)
         parts << by.columns.join(QLatin1Char(',')) +
                      (by.firstCharacter ? QStringLiteral(":first") : QString());
