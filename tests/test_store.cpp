@@ -514,6 +514,14 @@ private slots:
                 QVERIFY2(rows == 0 || !list.text(int(rows) - 1, "employee_id").isEmpty(), name);
             }
         }
+        if (TestDatabase::onServer()) {
+            // Counts that belong to no table as it is now read as none, and the list
+            // counts its rows.
+            db.exec("UPDATE qinghe_kept_count SET table_id = 'dept'::regclass");
+            QVERIFY(reader->scalar("SELECT " + kept).isNull());
+            list.open(store::filters::all());
+            QCOMPARE(list.rowCount(), 2);
+        }
     }
 
     // Far chunks of the whole list sorted by name, in either direction, hold exactly

@@ -510,15 +510,6 @@ QString keptCount(Engine engine, const Table& table) {
         .arg(countsBelong(table), countedRows(table, 0));
 }
 
-QString rowCountQuery(Engine engine, const Table& table) {
-    if (!keepsCount(engine, table))
-        return {};
-    // The count of the rows is a subquery the server runs only when no kept count
-    // belongs to the table.
-    return QStringLiteral("SELECT coalesce(%1, (SELECT count(*) FROM %2))")
-        .arg(keptCount(engine, table), table.name);
-}
-
 QString keptCountWhere(Engine engine, const Table& table, int by, const QString& where) {
     if (!keepsCount(engine, table) || by < 0 || by >= table.countedBy.size() ||
         table.countedBy[by].firstCharacter)
@@ -526,14 +517,6 @@ QString keptCountWhere(Engine engine, const Table& table, int by, const QString&
     return QStringLiteral("(SELECT CASE WHEN %1 THEN coalesce(sum(n), 0) END FROM %2 WHERE %3)"
                           "::bigint")
         .arg(countsBelong(table), countedRows(table, by + 1), where);
-}
-
-QString countWhereQuery(Engine engine, const Table& table, int by, const QString& where) {
-    const QString kept = keptCountWhere(engine, table, by, where);
-    if (kept.isEmpty())
-        return {};
-    return QStringLiteral("SELECT coalesce(%1, (SELECT count(*) FROM %2 WHERE %3))")
-        .arg(kept, table.name, where);
 }
 
 QString firstCharactersQuery(Engine engine, const Table& table, int by) {

@@ -115,21 +115,12 @@ QString countKeptQuery(Engine engine, const Table& table);
 // made before the counts makes the table again without them). Needs the table of
 // counts. Empty where keepCount() is.
 QString keptCount(Engine engine, const Table& table);
-// A statement giving the number of rows of the whole table: the kept count where
-// one belongs to the table, else the rows counted. Empty where keepCount() is.
-QString rowCountQuery(Engine engine, const Table& table);
 // A subquery giving the number of rows where `where` holds, a condition (as
 // buildQuery() makes it) on no columns but those of table.countedBy[by], from the
 // kept counts of the values it holds for, the calling transaction's changes
 // included; NULL when none belongs to the table. Empty where keepCount() is, and for
 // a count by first character.
 QString keptCountWhere(Engine engine, const Table& table, int by, const QString& where);
-// A statement giving the number of rows where `where` holds, a condition (as
-// buildQuery() makes it, its values bound twice) on no columns but those of
-// table.countedBy[by]: the sum of the kept counts of the values it holds for, or,
-// where no kept count belongs to the table, the rows counted. Empty where keepCount()
-// is, and for a count by first character.
-QString countWhereQuery(Engine engine, const Table& table, int by, const QString& where);
 // A statement listing the first characters of the column of table.countedBy[by] (a
 // count by first character) that rows hold, NULL and the empty text among them, with
 // their number of rows, in the order of the list sorted by that column; no row where

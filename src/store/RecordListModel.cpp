@@ -129,23 +129,25 @@ void RecordListModel::open(const RecordQuery& query) {
         if (!counted) {
             // Every row of a table whose counts the server keeps, or the rows of values
             // it counts: the kept numbers, rather than a walk over the entries of an
-            // index.
-            QString sql = built.count(m_table);
-            QVariantList params = built.params;
-            if (built.where.isEmpty()) {
-                if (const QString kept = dialect::rowCountQuery(m_db.engine(), m_table);
-                    !kept.isEmpty()) {
-                    sql = kept;
-                    params.clear();
-                }
-            } else if (const QString kept = dialect::countWhereQuery(
-                           m_db.engine(), m_table, keptCountFor(m_table, query.conditions),
-                           built.where);
-                       !kept.isEmpty()) {
-                sql = kept;
-                params += built.params;
+            // index. Counted only where none belongs to the table (a restore of an
+            // earlier backup): a statement of its own, so that the kept count's
+            // statement is planned without the table's indexes to weigh.
+            const QString kept =
+                built.where.isEmpty()
+                    ? dialect::keptCount(m_db.engine(), m_table)
+                    : dialect::keptCountWhere(m_db.engine(), m_table,
+                                              keptCountFor(m_table, query.conditions), built.where);
+            if (!kept.isEmpty()) {
+                QSqlQuery& q = run(QStringLiteral("SELECT ") + kept,
+                                   built.where.isEmpty() ? QVariantList() : built.params);
+                counted = nextRow(q) && !q.isNull(0);
+                if (counted)
+                    count = q.value(0).toLongLong();
+                q.finish();
             }
-            QSqlQuery& q = run(sql, params);
+        }
+        if (!counted) {
+            QSqlQuery& q = run(built.count(m_table), built.params);
             if (nextRow(q))
                 count = q.value(0).toLongLong();
             q.finish();
