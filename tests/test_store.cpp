@@ -485,6 +485,27 @@ private slots:
              }},
             {"five removed in one statement",
              [&] { db.exec("DELETE FROM employee WHERE employee_id LIKE '%b'"); }},
+            {"two transactions at once, the later one committing first",
+             [&] {
+                 auto other = [&] {
+                     reader->transaction([&] {
+                         reader->exec("INSERT INTO employee (employee_id, employee_sex) "
+                                      "VALUES ('w2', '男')");
+                         reader->exec("UPDATE employee SET employee_sex = '女' "
+                                      "WHERE employee_id = '000003'");
+                     });
+                 };
+                 // An SQLite file takes one writer at a time.
+                 if (!TestDatabase::onServer())
+                     other();
+                 db.transaction([&] {
+                     db.exec(
+                         "INSERT INTO employee (employee_id, employee_sex) VALUES ('w1', '女')");
+                     if (TestDatabase::onServer())
+                         other();
+                     db.exec("DELETE FROM employee WHERE employee_id = '000004'");
+                 });
+             }},
             {"the counts folded into one row per value",
              [&] {
                  if (TestDatabase::onServer())
@@ -498,7 +519,7 @@ private slots:
              }},
             {"two added after that", [&] { addEmployees(db, 2); }},
         };
-        const qint64 expected[] = {5, 10, 9, 9, 9, 9, 10, 5, 5, 0, 3, 0, 2};
+        const qint64 expected[] = {5, 10, 9, 9, 9, 9, 10, 5, 6, 6, 0, 3, 0, 2};
         int step = 0;
         for (const auto& [name, write] : writes) {
             write();
