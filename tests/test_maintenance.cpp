@@ -190,10 +190,12 @@ private slots:
         QCOMPARE(int(result.outcome),
                  int(map.isEmpty() ? store::RenumberResult::Outcome::Unchanged
                                    : store::RenumberResult::Outcome::Renumbered));
-        // No temporary table is left behind.
+        // No temporary table is left behind (the server's session keeps the one where a
+        // transaction gathers its changes of the kept counts, emptied at every commit).
         QCOMPARE(db.scalar(db.engine() == store::Engine::PostgreSQL
                                ? "SELECT count(*) FROM pg_class "
-                                 "WHERE relnamespace = pg_my_temp_schema()"
+                                 "WHERE relnamespace = pg_my_temp_schema() "
+                                 "AND relname <> 'qinghe_kept_pending'"
                                : "SELECT count(*) FROM temp.sqlite_master")
                      .toInt(),
                  0);

@@ -16,6 +16,8 @@
 #include "store/DatabaseFile.h"
 #include "store/DbError.h"
 #include "store/Dialect.h"
+#include "store/EmployeeFilters.h"
+#include "store/RecordQuery.h"
 #include "store/Tables.h"
 #include <QAction>
 #include <QTreeWidget>
@@ -104,52 +106,70 @@ private slots:
         QCOMPARE(o.files(), QStringList{"adjt.bak"});
     }
 
-    // The count of employees the server keeps for its lists is right after a restore:
-    // of a backup that holds it, and of one made before the server kept it (its
-    // employee table comes back without the triggers, beside the count table of the
-    // database restored over); either way it follows later writes again.
-    void restoreKeepsEmployeeCount() {
+    // The counts of employees the server keeps for its lists (all of them, and by value)
+    // are right after a restore: of a backup that holds them, and of one made before
+    // the server kept them (its employee table comes back without the triggers, beside
+    // the count table of the database restored over); either way they follow later
+    // writes again.
+    void restoreKeepsEmployeeCounts() {
         Office o;
-        const QString sql = QString("SELECT coalesce(%1::text, 'none') || ' of ' || "
-                                    "(SELECT count(*) FROM employee)")
-                                .arg(store::dialect::keptCount(store::Engine::PostgreSQL,
-                                                               store::tables::employee()));
+        const store::Table& employee = store::tables::employee();
+        const store::BuiltQuery women =
+            store::buildQuery(employee, store::filters::bySex("女"), store::Engine::PostgreSQL);
+        // The bound value spelled in, for psql.
+        const QString keptWomen =
+            store::dialect::keptCountWhere(
+                store::Engine::PostgreSQL, employee,
+                store::keptCountFor(employee, store::filters::bySex("女").conditions), women.where)
+                .replace("?", "'女'");
+        const QString sql =
+            QString(
+                "SELECT coalesce(%1::text, 'none') || ' of ' || (SELECT count(*) FROM employee) "
+                "|| ', women ' || coalesce(%2::text, 'none') || ' of ' || "
+                "(SELECT count(*) FROM employee WHERE employee_sex = '女')")
+                .arg(store::dialect::keptCount(store::Engine::PostgreSQL, employee), keptWomen);
         auto counts = [&] { return o.server.psql(sql).trimmed(); };
-        auto add = [&](const QString& id) {
-            o.server.psql(QString("INSERT INTO employee (employee_id) VALUES ('%1')").arg(id));
+        auto add = [&](const QString& id, const QString& sex) {
+            o.server.psql(
+                QString("INSERT INTO employee (employee_id, employee_sex) VALUES ('%1', '%2')")
+                    .arg(id, sex));
         };
-        add("1");
-        add("2");
-        add("3");
-        QCOMPARE(counts(), QString("3 of 3"));
+        add("1", "女");
+        add("2", "男");
+        add("3", "女");
+        QCOMPARE(counts(), QString("3 of 3, women 2 of 2"));
         const QString kept = o.file("kept.bak"), earlier = o.file("earlier.bak");
         QVERIFY(store::backupServerDatabase(o.server.settings(), kept));
-        // As an earlier version left the database: none of the count's objects.
-        o.server.psql("DROP TABLE qinghe_row_count; "
-                      "DROP TRIGGER qinghe_count_added ON employee; "
-                      "DROP TRIGGER qinghe_count_removed ON employee; "
-                      "DROP TRIGGER qinghe_count_emptied ON employee; "
-                      "DROP FUNCTION qinghe_count_added, qinghe_count_removed, "
-                      "qinghe_count_emptied, qinghe_count_change, qinghe_count_commit, "
-                      "qinghe_count_fold");
-        add("4");
+        // As an earlier version left the database: none of the counts' objects.
+        o.server.psql("DROP TABLE qinghe_kept_count; "
+                      "DROP TRIGGER qinghe_kept_employee_added ON employee; "
+                      "DROP TRIGGER qinghe_kept_employee_removed ON employee; "
+                      "DROP TRIGGER qinghe_kept_employee_moved ON employee; "
+                      "DROP TRIGGER qinghe_kept_employee_emptied ON employee; "
+                      "DROP FUNCTION qinghe_kept_employee_added, qinghe_kept_employee_removed, "
+                      "qinghe_kept_employee_moved, qinghe_kept_employee_emptied, "
+                      "qinghe_kept_begin, qinghe_kept_pending_rows, qinghe_kept_commit, "
+                      "qinghe_kept_fold");
+        add("4", "女");
         QVERIFY(store::backupServerDatabase(o.server.settings(), earlier));
         {
-            const auto opened = store::Database::open(o.server.settings()); // makes it again
+            const auto opened = store::Database::open(o.server.settings()); // makes them again
         }
-        QCOMPARE(counts(), QString("4 of 4"));
-        add("5");
-        QCOMPARE(counts(), QString("5 of 5"));
+        QCOMPARE(counts(), QString("4 of 4, women 3 of 3"));
+        add("5", "男");
+        o.server.psql("UPDATE employee SET employee_sex = '男' WHERE employee_id = '1'");
+        QCOMPARE(counts(), QString("5 of 5, women 2 of 2"));
 
         QVERIFY(store::restoreServerDatabase(kept, o.server.settings()));
-        QCOMPARE(counts(), QString("3 of 3"));
-        add("6");
-        add("7");
-        QCOMPARE(counts(), QString("5 of 5"));
+        QCOMPARE(counts(), QString("3 of 3, women 2 of 2"));
+        add("6", "女");
+        add("7", "男");
+        QCOMPARE(counts(), QString("5 of 5, women 3 of 3"));
         QVERIFY(store::restoreServerDatabase(earlier, o.server.settings()));
-        QCOMPARE(counts(), QString("4 of 4"));
+        QCOMPARE(counts(), QString("4 of 4, women 3 of 3"));
         o.server.psql("DELETE FROM employee WHERE employee_id IN ('1', '2')");
-        QCOMPARE(counts(), QString("2 of 2"));
+        o.server.psql("UPDATE employee SET employee_sex = NULL WHERE employee_id = '3'");
+        QCOMPARE(counts(), QString("2 of 2, women 1 of 1"));
     }
 
     // Anything but this program's server backup is refused before the server changes.

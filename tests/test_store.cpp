@@ -345,15 +345,84 @@ private slots:
 
     // A list of all employees on another connection shows as many rows as the table
     // holds after each kind of write. On a server that number is the count the server
-    // keeps (one trigger run per statement), which must equal the rows counted: rows
-    // added one at a time and many in one statement, removed, an add rolled back, the
-    // initialisation, and the table emptied at once.
-    void employeeCountFollowsEveryWrite() {
+    // keeps (one trigger run per statement), which must equal the rows counted, and so
+    // must its counts by value, read for the lists they count (by sex, department and
+    // kind) and by the name's first character: rows added one at a time and many in
+    // one statement, removed, moved between values by updates, an add rolled back,
+    // changes undone to a savepoint, the initialisation, and the table emptied at once.
+    void keptCountsFollowEveryWrite() {
         TestDatabase t;
         Database& db = t.db();
-        const QString kept = store::dialect::keptCount(db.engine(), store::tables::employee());
+        const store::Table& employee = store::tables::employee();
+        const QString kept = store::dialect::keptCount(db.engine(), employee);
         QCOMPARE(kept.isEmpty(), !TestDatabase::onServer());
+        // The lists whose rows the counts by value count, and two they cannot.
+        const std::pair<const char*, store::RecordQuery> lists[] = {
+            {"men", store::filters::bySex("男")},
+            {"women", store::filters::bySex("女")},
+            {"no sex", store::RecordQuery().where("employee_sex", store::Condition::IsNull)},
+            {"working", store::filters::working()},
+            {"working in a department", store::filters::workingInFirstDept("名称9")},
+            {"working in a second-level department",
+             store::filters::workingInSecondDept("名称9", "组")},
+            {"departed", store::filters::departed()},
+            {"resigned, in a department or none",
+             [] {
+                 store::RecordQuery q;
+                 q.where("employee_type", store::Condition::Equal, "辞职");
+                 q.conditions << store::Condition::anyOf(
+                     {{"employee_firstdept", store::Condition::Equal, "名称2", {}},
+                      {"employee_firstdept", store::Condition::IsNull, {}, {}}});
+                 return q;
+             }()},
+        };
+        qsizetype byName = -1;
+        for (qsizetype i = 0; i < employee.countedBy.size(); ++i)
+            if (employee.countedBy[i].firstCharacter)
+                byName = i;
+        QVERIFY(byName >= 0);
+        for (const auto& [name, query] : lists)
+            QVERIFY2(store::keptCountFor(employee, query.conditions) >= 0, name);
+        QCOMPARE(store::keptCountFor(employee, store::filters::byNameContaining("员").conditions),
+                 -1);
+        QCOMPARE(store::keptCountFor(employee,
+                                     store::filters::joinedInYear(QDate::currentDate()).conditions),
+                 -1);
         auto reader = t.openAgain();
+        // Every kept count against the rows counted on the connection `on`.
+        auto checkKept = [&](Database& on, const char* step) {
+            if (kept.isEmpty())
+                return;
+            const qint64 rows = on.scalar("SELECT count(*) FROM employee").toLongLong();
+            QVERIFY2(on.scalar("SELECT " + kept).toLongLong() == rows, step);
+            for (const auto& [name, query] : lists) {
+                const store::BuiltQuery b = store::buildQuery(employee, query, on.engine());
+                const QString sql = store::dialect::keptCountWhere(
+                    on.engine(), employee, store::keptCountFor(employee, query.conditions),
+                    b.where);
+                const QVariant counted = on.scalar("SELECT " + sql, b.params);
+                QVERIFY2(!counted.isNull(), name);
+                QVERIFY2(counted.toLongLong() ==
+                             on.scalar(b.count(employee), b.params).toLongLong(),
+                         qPrintable(QString("%1: %2").arg(step, name)));
+            }
+            QStringList byCharacter, plain;
+            QSqlQuery q =
+                on.exec(store::dialect::firstCharactersQuery(on.engine(), employee, int(byName)));
+            while (store::nextRow(q))
+                byCharacter << (q.isNull(0) ? "NULL" : q.value(0).toString()) + "=" +
+                                   q.value(1).toString();
+            q = on.exec(
+                "SELECT substr(employee_name, 1, 1) AS c, count(*) FROM employee GROUP BY c "
+                "ORDER BY " +
+                store::dialect::orderTerm(on.engine(), "c", false));
+            while (store::nextRow(q))
+                plain << (q.isNull(0) ? "NULL" : q.value(0).toString()) + "=" +
+                             q.value(1).toString();
+            QVERIFY2(byCharacter == plain,
+                     qPrintable(
+                         QString("%1: %2 / %3").arg(step, byCharacter.join(' '), plain.join(' '))));
+        };
         store::EmployeeListModel list(*reader);
         list.open(store::filters::all());
         int ownCount = -1;
@@ -365,6 +434,21 @@ private slots:
                          "SELECT employee_id || 'b', employee_name FROM employee");
              }},
             {"one removed", [&] { store::deleteEmployeeWithRecords(db, "000001"); }},
+            {"moved between values: five rows in one statement, one alone",
+             [&] {
+                 db.exec("UPDATE employee SET employee_sex = '女', employee_type = '辞职', "
+                         "employee_name = '' WHERE employee_id LIKE '%b'");
+                 db.exec("UPDATE employee SET employee_sex = '男', employee_firstdept = '名称9', "
+                         "employee_seconddept = '组', employee_name = '😀笑' "
+                         "WHERE employee_id = '000002'");
+                 db.exec("UPDATE employee SET employee_type = '离休', employee_name = '员外' "
+                         "WHERE employee_id = '000003'");
+             }},
+            {"updated, the counted values left as they were",
+             [&] {
+                 db.exec("UPDATE employee SET employee_memo = 'n', employee_sex = employee_sex, "
+                         "employee_name = employee_name || ''");
+             }},
             {"an add rolled back",
              [&] {
                  try {
@@ -375,15 +459,25 @@ private slots:
                  } catch (const DbError&) {
                  }
              }},
-            {"in one transaction two added, one removed, an add undone to a savepoint",
+            {"in one transaction two added, one removed, a move, an add and a move undone to a "
+             "savepoint",
              [&] {
                  db.transaction([&] {
-                     db.exec("INSERT INTO employee (employee_id) VALUES ('y1'), ('y2')");
+                     db.exec("INSERT INTO employee (employee_id, employee_sex) "
+                             "VALUES ('y1', '男'), ('y2', '女')");
                      db.exec("DELETE FROM employee WHERE employee_id = 'y1'");
+                     db.exec("UPDATE employee SET employee_sex = '男', employee_name = '乙' "
+                             "WHERE employee_id = '000004'");
+                     checkKept(db, "own changes before the savepoint");
                      db.exec("SAVEPOINT part");
-                     db.exec("INSERT INTO employee (employee_id) VALUES ('y3')");
+                     db.exec(
+                         "INSERT INTO employee (employee_id, employee_sex) VALUES ('y3', '女')");
+                     db.exec("UPDATE employee SET employee_sex = '女', employee_type = '离职' "
+                             "WHERE employee_id = '000002'");
+                     checkKept(db, "own changes in the savepoint");
                      db.exec("ROLLBACK TO SAVEPOINT part");
                      // The transaction's own list counts what it has changed so far.
+                     checkKept(db, "own changes after the savepoint");
                      store::EmployeeListModel own(db);
                      own.open(store::filters::all());
                      ownCount = own.rowCount();
@@ -391,6 +485,32 @@ private slots:
              }},
             {"five removed in one statement",
              [&] { db.exec("DELETE FROM employee WHERE employee_id LIKE '%b'"); }},
+            {"two transactions at once, the later one committing first",
+             [&] {
+                 auto other = [&] {
+                     reader->transaction([&] {
+                         reader->exec("INSERT INTO employee (employee_id, employee_sex) "
+                                      "VALUES ('w2', '男')");
+                         reader->exec("UPDATE employee SET employee_sex = '女' "
+                                      "WHERE employee_id = '000003'");
+                     });
+                 };
+                 // An SQLite file takes one writer at a time.
+                 if (!TestDatabase::onServer())
+                     other();
+                 db.transaction([&] {
+                     db.exec(
+                         "INSERT INTO employee (employee_id, employee_sex) VALUES ('w1', '女')");
+                     if (TestDatabase::onServer())
+                         other();
+                     db.exec("DELETE FROM employee WHERE employee_id = '000004'");
+                 });
+             }},
+            {"the counts folded into one row per value",
+             [&] {
+                 if (TestDatabase::onServer())
+                     db.exec("SELECT qinghe_kept_fold('employee')");
+             }},
             {"initialised", [&] { store::initialiseDatabase(db); }},
             {"three added again", [&] { addEmployees(db, 3); }},
             {"emptied at once",
@@ -399,7 +519,7 @@ private slots:
              }},
             {"two added after that", [&] { addEmployees(db, 2); }},
         };
-        const qint64 expected[] = {5, 10, 9, 9, 10, 5, 0, 3, 0, 2};
+        const qint64 expected[] = {5, 10, 9, 9, 9, 9, 10, 5, 6, 6, 0, 3, 0, 2};
         int step = 0;
         for (const auto& [name, write] : writes) {
             write();
@@ -407,8 +527,7 @@ private slots:
             QVERIFY2(rows == expected[step++], name);
             if (ownCount >= 0)
                 QCOMPARE(std::exchange(ownCount, -1), int(rows));
-            if (!kept.isEmpty())
-                QVERIFY2(db.scalar("SELECT " + kept).toLongLong() == rows, name);
+            checkKept(*reader, name);
             for (const QList<store::SortKey>& order :
                  {QList<store::SortKey>{}, QList<store::SortKey>{{"employee_name", true}}}) {
                 list.sort(order);
@@ -416,6 +535,68 @@ private slots:
                 QVERIFY2(rows == 0 || !list.text(int(rows) - 1, "employee_id").isEmpty(), name);
             }
         }
+        if (TestDatabase::onServer()) {
+            // Counts that belong to no table as it is now read as none, and the list
+            // counts its rows.
+            db.exec("UPDATE qinghe_kept_count SET table_id = 'dept'::regclass");
+            QVERIFY(reader->scalar("SELECT " + kept).isNull());
+            list.open(store::filters::all());
+            QCOMPARE(list.rowCount(), 2);
+        }
+    }
+
+    // Far chunks of the whole list sorted by name, in either direction, hold exactly
+    // the rows of a plain ORDER BY … LIMIT … OFFSET: a server finds where each first
+    // character's rows begin from its counts and walks from there. Names NULL and
+    // empty, ties of one name and of one first character, a character outside the
+    // basic plane; chunks that begin in one character and end in another, that run
+    // from the empty names into the NULLs (descending); and a chunk read after
+    // another connection added a row (the counts no longer add up to the list).
+    void nameSortedFarChunksMatchPlainQuery() {
+        TestDatabase t;
+        Database& db = t.db();
+        // 20 rows in a round: 8 NULL, 3 empty, 'A', 'abc', 3 of 张, 李, 王五, 2 of 😀.
+        db.exec(
+            "INSERT INTO employee (employee_id, employee_name) "
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+            "SELECT 'e' || i, CASE WHEN i % 20 < 8 THEN NULL WHEN i % 20 < 11 THEN '' "
+            "WHEN i % 20 = 11 THEN 'A' WHEN i % 20 = 12 THEN 'abc' WHEN i % 20 = 13 THEN '张四' "
+            "WHEN i % 20 IN (14, 19) THEN '张三' WHEN i % 20 = 15 THEN '李' "
+            "WHEN i % 20 = 16 THEN '王五' ELSE '😀笑' END FROM n");
+        const QString key = store::tables::employee().key;
+        auto plain = [&](bool descending, int first, int size) {
+            QList<qint64> keys;
+            QSqlQuery q = db.exec(
+                QString("SELECT %1 FROM employee ORDER BY %2, %1 LIMIT ? OFFSET ?")
+                    .arg(key, store::dialect::orderTerm(db.engine(), "employee_name", descending)),
+                {size, first});
+            while (store::nextRow(q))
+                keys << q.value(0).toLongLong();
+            return keys;
+        };
+        auto reader = t.openAgain();
+        constexpr int Chunk = 2048;
+        for (const bool descending : {false, true}) {
+            for (const int chunk : {3, 4, 5, 6}) {
+                store::EmployeeListModel list(*reader);
+                list.open(store::RecordQuery{{}, {{"employee_name", descending}}, false});
+                QCOMPARE(list.rowCount(), 20000);
+                const QList<qint64> expected = plain(descending, chunk * Chunk, Chunk);
+                QList<qint64> read;
+                for (int r = chunk * Chunk; r < (chunk + 1) * Chunk; ++r)
+                    read << list.rowKey(r);
+                QVERIFY2(read == expected,
+                         qPrintable(QString("%1 chunk %2")
+                                        .arg(descending ? "descending" : "ascending")
+                                        .arg(chunk)));
+            }
+        }
+        store::EmployeeListModel list(*reader);
+        list.open(store::RecordQuery{{}, {{"employee_name", true}}, false});
+        db.exec("INSERT INTO employee (employee_id, employee_name) VALUES ('late', '李')");
+        const QList<qint64> expected = plain(true, 4 * Chunk, Chunk);
+        QCOMPARE(list.rowKey(4 * Chunk), expected.first());
+        QCOMPARE(list.rowKey(5 * Chunk - 1), expected.last());
     }
 
     // The list reads keys in chunks and cells in pages: rows on either side of a
@@ -749,6 +930,14 @@ private slots:
                                                                     store::tables::employee()))
                      .toLongLong(),
                  4);
+        // And its counts by value: the names' first characters in the list's order.
+        QStringList firstCharacters;
+        QSqlQuery byCharacter = target->exec(store::dialect::firstCharactersQuery(
+            store::Engine::PostgreSQL, store::tables::employee(), 2));
+        while (store::nextRow(byCharacter))
+            firstCharacters << byCharacter.value(0).toString() + "=" +
+                                   byCharacter.value(1).toString();
+        QCOMPARE(firstCharacters, QStringList({"t=1", "张=1", "行=1", "😀=1"}));
         auto rowsOf = [](Database& db, const store::Table& t) {
             QStringList columns{t.key};
             for (const store::Column& c : t.columns)

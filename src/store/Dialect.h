@@ -95,26 +95,37 @@ QString columnNamesQuery(Engine engine);
 QString allColumnNamesQuery(Engine engine);
 
 // --- counts kept by the server ----------------------------------------------------
-// The statements that make a server keep the number of rows of a table described
-// with countKept (store/Tables.h): a table of counts whose rows add up to it;
-// statement triggers on insert and delete that count the statement's transition
-// table into a number the transaction holds, written as one row when it commits
-// (a deferred trigger); a trigger on truncate that sets the count to 0; and the
-// count set from the rows now. Run in one transaction: creating the triggers makes
-// every other write to the table wait until it ends, so the count set stays exact.
-// Empty for SQLite, and for a table not so described.
+// The statements that make a server keep the counts of a table described with
+// countKept and countedBy (store/Tables.h): its number of rows and its rows by value,
+// in a table of counts whose rows add up to them; statement triggers on insert and
+// delete that count the statement's transition table, a trigger of each updated row
+// whose counted values change, all writing to a table of the session's that a
+// deferred trigger sums into the counts when the transaction commits; a trigger on
+// truncate that sets the counts to 0; and the counts set from the rows now. Run in
+// one transaction: creating the triggers makes every other write to the table wait
+// until it ends, so the counts set stay exact. Objects of an earlier form of the
+// count are dropped. Empty for SQLite, and for a table not so described.
 QStringList keepCount(Engine engine, const Table& table);
 // A statement with one row: true when the server has the table of counts and the
-// table's triggers (keepCount() made them). Empty where keepCount() is.
+// table's triggers, made for what the description counts now (keepCount() made
+// them). Empty where keepCount() is.
 QString countKeptQuery(Engine engine, const Table& table);
 // A subquery giving the table's kept count, the calling transaction's own changes
 // included; NULL when none belongs to the table as it is now (a restore of a backup
 // made before the counts makes the table again without them). Needs the table of
 // counts. Empty where keepCount() is.
 QString keptCount(Engine engine, const Table& table);
-// A statement giving the number of rows of the whole table: the kept count where
-// one belongs to the table, else the rows counted. Empty where keepCount() is.
-QString rowCountQuery(Engine engine, const Table& table);
+// A subquery giving the number of rows where `where` holds, a condition (as
+// buildQuery() makes it) on no columns but those of table.countedBy[by], from the
+// kept counts of the values it holds for, the calling transaction's changes
+// included; NULL when none belongs to the table. Empty where keepCount() is, and for
+// a count by first character.
+QString keptCountWhere(Engine engine, const Table& table, int by, const QString& where);
+// A statement listing the first characters of the column of table.countedBy[by] (a
+// count by first character) that rows hold, NULL and the empty text among them, with
+// their number of rows, in the order of the list sorted by that column; no row where
+// no kept count belongs to the table. Empty where keepCount() is, and for other counts.
+QString firstCharactersQuery(Engine engine, const Table& table, int by);
 
 } // namespace dialect
 } // namespace store

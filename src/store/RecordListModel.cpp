@@ -54,6 +54,17 @@ QString keysSortedApart(const Table& table, const QString& where) {
         .arg(table.name, where, table.key);
 }
 
+// The smallest text above every text that begins with the one character c (empty
+// text: above the empty text alone), or an empty text when none is.
+QString aboveCharacter(const QString& c) {
+    if (c.isEmpty())
+        return QString(QChar(1));
+    char32_t next = c.toUcs4().value(0) + 1;
+    if (next == 0xD800) // no text holds a surrogate code point
+        next = 0xE000;
+    return next > 0x10FFFF ? QString() : QString::fromUcs4(&next, 1);
+}
+
 } // namespace
 
 RecordListModel::RecordListModel(Database& db, const Table& table, QList<Column> shown,
@@ -117,11 +128,27 @@ void RecordListModel::open(const RecordQuery& query) {
             firstChunks.insert(0, keys);
         }
         if (!counted) {
-            // Every row of a table whose count the server keeps: that one number,
-            // rather than a walk over every entry of an index.
+            // Every row of a table whose counts the server keeps, or the rows of values
+            // it counts: the kept numbers, rather than a walk over the entries of an
+            // index. Counted only where none belongs to the table (a restore of an
+            // earlier backup): a statement of its own, so that the kept count's
+            // statement is planned without the table's indexes to weigh.
             const QString kept =
-                built.where.isEmpty() ? dialect::rowCountQuery(m_db.engine(), m_table) : QString();
-            QSqlQuery& q = kept.isEmpty() ? run(built.count(m_table), built.params) : run(kept, {});
+                built.where.isEmpty()
+                    ? dialect::keptCount(m_db.engine(), m_table)
+                    : dialect::keptCountWhere(m_db.engine(), m_table,
+                                              keptCountFor(m_table, query.conditions), built.where);
+            if (!kept.isEmpty()) {
+                QSqlQuery& q = run(QStringLiteral("SELECT ") + kept,
+                                   built.where.isEmpty() ? QVariantList() : built.params);
+                counted = nextRow(q) && !q.isNull(0);
+                if (counted)
+                    count = q.value(0).toLongLong();
+                q.finish();
+            }
+        }
+        if (!counted) {
+            QSqlQuery& q = run(built.count(m_table), built.params);
             if (nextRow(q))
                 count = q.value(0).toLongLong();
             q.finish();
@@ -213,6 +240,7 @@ void RecordListModel::open(const RecordQuery& query) {
     m_keySql = keys;
     m_keyParams = indexKeys.isEmpty() ? built.params : indexParams;
     m_keysByPosition = std::move(byPosition);
+    m_firstCharacters = FirstCharacters();
     m_chunks = std::move(firstChunks);
     m_chunkOrder = m_chunks.keys();
     std::sort(m_chunkOrder.begin(), m_chunkOrder.end());
@@ -235,6 +263,7 @@ void RecordListModel::close() {
     // opening prepares them again on it.
     m_keySql.clear();
     m_keysByPosition = KeysByPosition();
+    m_firstCharacters = FirstCharacters();
     m_cellQuery = QSqlQuery();
     m_known.clear();
     m_learnTimer->stop();
@@ -398,6 +427,40 @@ bool RecordListModel::keysThroughGaps(qint64 first, qint64 size, QVector<qint64>
     return false; // long scattered runs of missing keys: the other ways serve
 }
 
+bool RecordListModel::excludedBeside(qint64 split, qint64& before, qint64& after) const {
+    const KeysByPosition& by = m_keysByPosition;
+    const QString side = QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ? AND %3 %4 ?)");
+    const QString below = side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral("<"));
+    const QString above = side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral(">="));
+    // Where the server keeps a count of the excluded rows, only the nearer side is
+    // counted, the other follows.
+    const Condition excluded{by.rankColumn, Condition::Equal, by.rankExcluded, {}};
+    const BuiltQuery b = buildQuery(m_table, RecordQuery{{excluded}, {}, false}, m_db.engine());
+    if (const QString kept = dialect::keptCountWhere(m_db.engine(), m_table,
+                                                     keptCountFor(m_table, {excluded}), b.where);
+        !kept.isEmpty()) {
+        const bool nearerBelow = split - by.firstKey <= by.lastKey + 1 - split;
+        QSqlQuery& e = run(QStringLiteral("SELECT %1, %2").arg(kept, nearerBelow ? below : above),
+                           b.params + QVariantList{by.rankExcluded, split});
+        const bool read = nextRow(e) && !e.isNull(0);
+        if (read) {
+            (nearerBelow ? before : after) = e.value(1).toLongLong();
+            (nearerBelow ? after : before) = e.value(0).toLongLong() - e.value(1).toLongLong();
+        }
+        e.finish();
+        if (read)
+            return true;
+        // No count kept for the table as it is now (a restore of an earlier backup).
+    }
+    QSqlQuery& e = run(QStringLiteral("SELECT %1, %2").arg(below, above),
+                       {by.rankExcluded, split, by.rankExcluded, split});
+    const bool read = nextRow(e);
+    before = read ? e.value(0).toLongLong() : 0;
+    after = read ? e.value(1).toLongLong() : 0;
+    e.finish();
+    return read;
+}
+
 bool RecordListModel::keysByDenseRank(qint64 first, qint64 size, QVector<qint64>& keys, qint64 key,
                                       qint64 at) const {
     // Every key from firstKey to lastKey is a row or a known missing key, so the
@@ -427,20 +490,12 @@ bool RecordListModel::keysByRank(qint64 first, qint64 size, QVector<qint64>& key
     KeysByPosition& by = m_keysByPosition;
     if (!by.rankValuesRead) {
         // Whether every key between the table's ends is a row or a known missing key:
-        // the excluded rows, the list's and the missing keys make up the range. They are counted on
-        // either side of the key the first step of keysByDenseRank() would reach, so that step
-        // costs nothing more.
+        // the excluded rows, the list's and the missing keys make up the range. The
+        // excluded rows are counted on either side of the key the first step of
+        // keysByDenseRank() would reach, so that step costs nothing more.
         const qint64 split = qBound(by.firstKey, by.firstKey + first, by.lastKey + 1);
-        const QString side = QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ? AND %3 %4 ?)");
-        QSqlQuery& e =
-            run(QStringLiteral("SELECT %1, %2")
-                    .arg(side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral("<")),
-                         side.arg(m_table.name, by.rankColumn, m_table.key, QStringLiteral(">="))),
-                {by.rankExcluded, split, by.rankExcluded, split});
-        const bool read = nextRow(e);
-        const qint64 before = read ? e.value(0).toLongLong() : 0;
-        const qint64 after = read ? e.value(1).toLongLong() : 0;
-        e.finish();
+        qint64 before = 0, after = 0;
+        const bool read = excludedBeside(split, before, after);
         by.rankDense =
             read && by.lastKey - by.firstKey + 1 ==
                         m_count + before + after + gapsBetween(by.firstKey, by.lastKey + 1);
@@ -505,6 +560,93 @@ bool RecordListModel::keysByRank(qint64 first, qint64 size, QVector<qint64>& key
     return walk(low.key - 1, true, first - low.at, size, keys);
 }
 
+bool RecordListModel::keysByFirstCharacter(qint64 first, qint64 size, qint64 skip,
+                                           QVector<qint64>& keys) const {
+    // The whole table sorted by a column the server counts by first character.
+    if (!m_query.conditions.isEmpty() || m_query.order.size() != 1)
+        return false;
+    const bool descending = m_query.order[0].descending;
+    int countedBy = -1;
+    for (int i = 0; i < m_table.countedBy.size(); ++i)
+        if (m_table.countedBy[i].firstCharacter &&
+            m_table.countedBy[i].columns.first().compare(m_query.order[0].column,
+                                                         Qt::CaseInsensitive) == 0)
+            countedBy = i;
+    const QString sql = dialect::firstCharactersQuery(m_db.engine(), m_table, countedBy);
+    if (sql.isEmpty())
+        return false;
+    const QString column = m_table.countedBy[countedBy].columns.first();
+    FirstCharacters& fc = m_firstCharacters;
+    if (!fc.read) {
+        // In the list's order: NULL first ascending, last descending.
+        QSqlQuery& q = run(sql, {});
+        qint64 total = 0;
+        while (nextRow(q)) {
+            fc.characters << (q.isNull(0) ? QVariant() : q.value(0));
+            fc.rows << q.value(1).toLongLong();
+            total += fc.rows.last();
+        }
+        throwIfFailed(q);
+        q.finish();
+        fc.read = true;
+        if (descending) {
+            const qsizetype nulls = !fc.characters.isEmpty() && fc.characters[0].isNull() ? 1 : 0;
+            std::reverse(fc.characters.begin() + nulls, fc.characters.end());
+            std::reverse(fc.rows.begin() + nulls, fc.rows.end());
+            std::rotate(fc.characters.begin(), fc.characters.begin() + nulls, fc.characters.end());
+            std::rotate(fc.rows.begin(), fc.rows.begin() + nulls, fc.rows.end());
+        }
+        // Counts that do not add up to the list (none kept, or rows changed since it
+        // was counted) are not used.
+        if (total != m_count) {
+            fc.characters.clear();
+            fc.rows.clear();
+        }
+    }
+    // The character whose rows hold the position, and the rows of the list before them.
+    qint64 at = 0;
+    qsizetype i = 0;
+    while (i < fc.rows.size() && at + fc.rows[i] <= first)
+        at += fc.rows[i++];
+    if (i == fc.rows.size() || first - at >= skip)
+        return false;
+    // The rows from that character's first on, in the list's order: the character
+    // and those after it; descending, the rows with NULL after them.
+    const QVariant c = fc.characters[i];
+    QList<Condition> pieces;
+    if (c.isNull()) {
+        if (!descending)
+            return false; // the start of the list: read from there
+        pieces << Condition{column, Condition::IsNull, {}, {}};
+    } else if (!descending) {
+        pieces << Condition{column, Condition::GreaterOrEqual, c, {}};
+    } else {
+        const QString above = aboveCharacter(c.toString());
+        pieces << (above.isEmpty() ? Condition{column, Condition::GreaterOrEqual, QString(""), {}}
+                                   : Condition{column, Condition::Less, above, {}});
+        if (fc.characters.last().isNull())
+            pieces << Condition{column, Condition::IsNull, {}, {}};
+    }
+    qint64 offset = first - at;
+    for (const Condition& piece : pieces) {
+        RecordQuery q = m_query;
+        q.conditions << piece;
+        const BuiltQuery b = buildQuery(m_table, q, m_db.engine(), m_plan);
+        QSqlQuery& rows =
+            run(b.select(m_table, {m_table.key}) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                b.params + QVariantList{size - keys.size(), offset});
+        while (nextRow(rows))
+            keys.append(rows.value(0).toLongLong());
+        throwIfFailed(rows);
+        rows.finish();
+        offset = 0;
+        if (keys.size() == size)
+            return true;
+    }
+    keys.clear(); // rows went meanwhile: read as without the counts
+    return false;
+}
+
 QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
     KeysByPosition& by = m_keysByPosition;
     const qint64 last = first + size - 1;
@@ -538,6 +680,8 @@ QVector<qint64> RecordListModel::readKeys(qint64 first, qint64 size) const {
         }
         QVector<qint64> keys;
         keys.reserve(size);
+        if (skip > 2 * ChunkSize && keysByFirstCharacter(first, size, skip, keys))
+            return keys;
         if (!by.rankColumn.isEmpty() && skip > 2 * ChunkSize && keysByRank(first, size, keys))
             return keys;
         keys.clear();

@@ -97,6 +97,11 @@ private:
     // Up to need keys lying skip rows past the row with key in walking order (see
     // keysetPieces()), appended to keys; false when that row is gone.
     bool walk(qint64 key, bool forward, qint64 skip, qint64 need, QVector<qint64>& keys) const;
+    // The keys of a far chunk of the whole table sorted by a column the server counts
+    // by first character (Table::CountedBy): the rows before each character's first
+    // follow from the counts, so the walk starts at that character's first row; false
+    // when that walk steps over skip rows or more, or the counts do not serve.
+    bool keysByFirstCharacter(qint64 first, qint64 size, qint64 skip, QVector<qint64>& keys) const;
     // The keys of a far chunk of a list with a rank column (KeysByPosition); false
     // when the column's values are too many to count one by one.
     bool keysByRank(qint64 first, qint64 size, QVector<qint64>& keys) const;
@@ -107,6 +112,9 @@ private:
     // key and at: a key and the rows of the list before it, to start from.
     bool keysByDenseRank(qint64 first, qint64 size, QVector<qint64>& keys, qint64 key,
                          qint64 at) const;
+    // The rows holding the excluded value with a key below split and from split on;
+    // false when they could not be read.
+    bool excludedBeside(qint64 split, qint64& before, qint64& after) const;
     // The keys in [from, to) that are not rows of such a list: rows holding the
     // excluded value and keys of deleted rows (KeysByPosition::gapCount).
     qint64 excludedBetween(qint64 from, qint64 to) const;
@@ -158,6 +166,14 @@ private:
     // a round trip, and another to let it go).
     QString m_keySql; // the keys of one chunk, LIMIT and OFFSET
     mutable KeysByPosition m_keysByPosition;
+    // For keysByFirstCharacter(), read at the first far read: the first characters in
+    // the list's order and their rows (empty when the counts do not serve).
+    struct FirstCharacters {
+        bool read = false;
+        QVariantList characters;
+        QVector<qint64> rows;
+    };
+    mutable FirstCharacters m_firstCharacters;
     // Known keys by position: the ends of every chunk read and the steps of the
     // walk that learns positions. A far chunk is read from the nearest of them.
     mutable QMap<qint64, qint64> m_known;

@@ -6,6 +6,7 @@
 #include "store/Tables.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace store {
 
@@ -124,6 +125,20 @@ QString condition(Engine engine, const Table& table, const Condition& c, QVarian
     return {};
 }
 
+// Adds the columns a condition tests to columns; false when one of its tests is not
+// on the column's value alone (a text search may go through the name index; the
+// row key is no column).
+bool testsValues(const Table& table, const Condition& c, QStringList& columns) {
+    if (c.op == Condition::AnyOf)
+        return std::all_of(c.alternatives.cbegin(), c.alternatives.cend(),
+                           [&](const Condition& a) { return testsValues(table, a, columns); });
+    const int i = table.indexOf(c.column);
+    if (c.op == Condition::Contains || c.op == Condition::LikeContains || i < 0)
+        return false;
+    columns << table.columns[i].name;
+    return true;
+}
+
 } // namespace
 
 BuiltQuery buildQuery(const Table& table, const RecordQuery& query, Engine engine,
@@ -148,6 +163,24 @@ QString BuiltQuery::select(const Table& table, const QStringList& columns) const
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return orderBy.isEmpty() ? sql : sql + QStringLiteral(" ORDER BY ") + orderBy;
+}
+
+int keptCountFor(const Table& table, const QList<Condition>& conditions) {
+    QStringList columns;
+    for (const Condition& c : conditions)
+        if (!testsValues(table, c, columns))
+            return -1;
+    int best = -1;
+    for (int i = 0; i < table.countedBy.size(); ++i) {
+        const Table::CountedBy& by = table.countedBy[i];
+        const bool covers = std::all_of(columns.cbegin(), columns.cend(), [&](const QString& c) {
+            return by.columns.contains(c, Qt::CaseInsensitive);
+        });
+        if (!by.firstCharacter && covers &&
+            (best < 0 || by.columns.size() < table.countedBy[best].columns.size()))
+            best = i;
+    }
+    return best;
 }
 
 QString BuiltQuery::count(const Table& table) const {

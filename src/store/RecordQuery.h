@@ -100,6 +100,12 @@ struct QueryPlan {
 BuiltQuery buildQuery(const Table& table, const RecordQuery& query, Engine engine = Engine::SQLite,
                       const QueryPlan& plan = {});
 
+// Which of the counts a server keeps of the table by value (Table::countedBy) counts
+// the rows where the conditions hold exactly: one whose columns are all the
+// conditions test, each on the value alone (no text search, no row key); of those
+// the one of the fewest columns (the fewest values to add up). -1 for none.
+int keptCountFor(const Table& table, const QList<Condition>& conditions);
+
 // True when keysetPieces() serves the query: table order or one sort key.
 bool hasKeysetPieces(const RecordQuery& query);
 

@@ -170,6 +170,12 @@ const Table& employee() {
         e.version = QStringLiteral("employee_version");
         e.columns << Column{e.version, kVersionDecl, {}};
         e.countKept = true;
+        // The quick filters by sex, the department views of the working employees, the
+        // kinds of employee; and the list sorted by name.
+        e.countedBy = {{{QStringLiteral("employee_sex")}},
+                       {{QStringLiteral("employee_firstdept"),
+                         QStringLiteral("employee_seconddept"), QStringLiteral("employee_type")}},
+                       {{QStringLiteral("employee_name")}, true}};
         return e;
     }();
     return t;

@@ -43,6 +43,16 @@ struct Table {
     // (dialect::keepCount()), so that a list of all its rows reads one number
     // instead of counting a million index entries. SQLite counts from its pages.
     bool countKept = false;
+    // What else the server counts of such a table: its rows by their values in some
+    // columns (how many rows hold each combination), kept as the total is. A list
+    // whose conditions test those columns alone is counted from them.
+    struct CountedBy {
+        QStringList columns; // at most three, all of them text
+        // Counted by the first character of the one column instead of its value:
+        // where the rows of each first character begin in the list sorted by it.
+        bool firstCharacter = false;
+    };
+    QList<CountedBy> countedBy;
 
     // Position in columns of a column (any letter case), or -1.
     int indexOf(const QString& column) const;
