@@ -44,6 +44,16 @@ QStringList triggerStatements() {
 
 } // namespace
 
+KeyRange employeeKeys(const Database& db) {
+    QSqlQuery q = db.exec(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) "
+                                         "FROM %1), (SELECT count(*) FROM %1)")
+                              .arg(tables::employee().name));
+    KeyRange range;
+    if (nextRow(q))
+        range = {q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()};
+    return range;
+}
+
 void ensure(const Database& db) {
     if (db.engine() != Engine::SQLite)
         return;
@@ -54,14 +64,7 @@ void ensure(const Database& db) {
         db.exec(tables::employeeKeyGap().createStatement(db.engine()));
     for (const QString& sql : triggerStatements())
         db.exec(sql);
-    QSqlQuery ends = db.exec(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT "
-                                            "max(rowid) FROM %1), (SELECT count(*) FROM %1)")
-                                 .arg(e));
-    nextRow(ends);
-    const qint64 low = ends.value(0).toLongLong();
-    const qint64 high = ends.value(1).toLongLong();
-    const qint64 rows = ends.value(2).toLongLong();
-    ends.finish();
+    const auto [low, high, rows] = employeeKeys(db);
     if (rows == 0) {
         db.exec(QStringLiteral("DELETE FROM ") + g); // the keys start again from 1
         return;

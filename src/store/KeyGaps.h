@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace store {
 
@@ -21,6 +22,14 @@ struct Table;
 // if there were none. SQLite files only; a server's keys have gaps of their own
 // (numbers a rolled-back insert took).
 namespace keygaps {
+
+// The employees' lowest and highest key and their number (0, 0, 0: none).
+struct KeyRange {
+    qint64 low = 0;
+    qint64 high = 0;
+    qint64 rows = 0;
+};
+KeyRange employeeKeys(const Database& db);
 
 // Creates the table and its triggers where missing, and fills it again when it
 // does not add up with the employees (at most some millions of missing keys; a

@@ -238,14 +238,9 @@ void ensure(const Database& db, const std::function<void()>& stepDone) {
     try {
         db.exec(g.createStatement(db.engine()));
         db.exec(QStringLiteral("CREATE TABLE %1 (gram INTEGER, emp INTEGER)").arg(scratch));
-        QSqlQuery range = db.exec(QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT "
-                                                 "max(rowid) FROM %1), (SELECT count(*) FROM %1)")
-                                      .arg(employee));
-        nextRow(range);
-        const qint64 low = range.value(0).toLongLong();
-        const qint64 high = range.value(1).toLongLong();
-        const qint64 parts = buildParts(range.value(2).toLongLong());
-        range.finish(); // no statement may be running when the scratch table goes
+        // (the statement is done before the scratch table goes)
+        const auto [low, high, rows] = keygaps::employeeKeys(db);
+        const qint64 parts = buildParts(rows);
         const qint64 width = (high - low + parts) / parts;
         for (qint64 i = 0; i < parts; ++i) {
             db.exec(QStringLiteral("INSERT INTO %1 (gram, emp) SELECT %2, e.rowid FROM %3 AS e, %4 "
