@@ -714,11 +714,8 @@ const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
         keys.reserve(size);
         for (qint64 k = 0; k < size; ++k)
             keys.append(m_keysByPosition.denseFrom + first + k);
-    } else if (size > 0 && m_keysByPosition.gappedFrom >= 0 && keysThroughGaps(first, size, keys) &&
-               keys.size() == size) {
-        // found from the missing keys
-    } else if (size > 0) {
-        keys.clear();
+    } else if (size > 0 && (m_keysByPosition.gappedFrom < 0 ||
+                            !keysThroughGaps(first, size, keys) || keys.size() != size)) {
         keys = readKeys(first, size);
         if (m_keysByPosition.keyset && keys.size() == size) {
             m_known.insert(first, keys.first());
