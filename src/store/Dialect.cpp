@@ -192,14 +192,6 @@ QString returningKey(Engine engine, const QString& key) {
     return server(engine) ? QStringLiteral(" RETURNING ") + key : QString();
 }
 
-QString insertOrIgnore(Engine engine) {
-    return server(engine) ? QStringLiteral("INSERT INTO") : QStringLiteral("INSERT OR IGNORE INTO");
-}
-
-QString ignoreConflicts(Engine engine) {
-    return server(engine) ? QStringLiteral(" ON CONFLICT DO NOTHING") : QString();
-}
-
 QString temporaryTable(Engine engine, const QString& name) {
     return (server(engine) ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + name;
 }

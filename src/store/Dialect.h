@@ -50,9 +50,6 @@ QString equalThroughIndex(Engine engine, const QString& table, const QString& ke
 // What follows an INSERT so that it returns the new row's key (PostgreSQL has no
 // last insert id for tables without OIDs); empty for SQLite.
 QString returningKey(Engine engine, const QString& key);
-// "INSERT OR IGNORE INTO" / "INSERT INTO" (PostgreSQL then needs ignoreConflicts()).
-QString insertOrIgnore(Engine engine);
-QString ignoreConflicts(Engine engine);
 // A temporary table's qualified name.
 QString temporaryTable(Engine engine, const QString& name);
 // expression as a text of digits padded with zeros to the bound width ("?").

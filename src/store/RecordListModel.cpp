@@ -167,50 +167,47 @@ void RecordListModel::open(const RecordQuery& query) {
     // Far chunks are read without walking the rows before them (see chunk()).
     KeysByPosition byPosition;
     if (indexKeys.isEmpty() && !fewInTableOrder) {
-        if (&m_table == &tables::employee() && query.order.isEmpty())
-            byPosition.gapCount = keygaps::countBetween(m_db);
         byPosition.reverse =
             reversedKeys(m_table, query, m_db.engine(), plan) + QStringLiteral(" LIMIT ? OFFSET ?");
         m_db.cached(byPosition.reverse);
         byPosition.keyset = hasKeysetPieces(query);
-        if (query.order.isEmpty() && query.conditions.size() == 1 &&
-            query.conditions[0].op == Condition::NotEqual && !query.conditions[0].value.isNull() &&
-            schema::indexLeadsWith(m_table.name, query.conditions[0].column) && count > 0) {
-            QSqlQuery& ends =
-                run(QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
-                        .arg(m_table.name, m_table.key),
-                    {});
-            if (nextRow(ends)) {
-                byPosition.rankColumn = m_table.column(query.conditions[0].column).name;
-                byPosition.rankExcluded = query.conditions[0].value;
-                byPosition.firstKey = ends.value(0).toLongLong();
-                byPosition.lastKey = ends.value(1).toLongLong();
-            }
-            ends.finish();
-        }
-        if (query.order.isEmpty() && built.where.isEmpty() && count > 0) {
-            // Every row in table order, and no key missing between the first and
-            // the last: the key of a position is the first key plus the position.
+        // A list in table order of every row, or of the rows that differ from a value
+        // on a column an index begins with (the working employees): their far rows
+        // follow from the table's first and last key.
+        const bool everyRow = query.order.isEmpty() && built.where.isEmpty();
+        const bool ranked = query.order.isEmpty() && query.conditions.size() == 1 &&
+                            query.conditions[0].op == Condition::NotEqual &&
+                            !query.conditions[0].value.isNull() &&
+                            schema::indexLeadsWith(m_table.name, query.conditions[0].column);
+        if ((everyRow || ranked) && count > 0) {
             // (Two subqueries: min and max together would read the whole table.)
             QSqlQuery& ends =
                 run(QStringLiteral("SELECT (SELECT min(%2) FROM %1), (SELECT max(%2) FROM %1)")
                         .arg(m_table.name, m_table.key),
                     {});
             const bool read = nextRow(ends);
-            const qint64 low = read ? ends.value(0).toLongLong() : 0;
-            const qint64 high = read ? ends.value(1).toLongLong() : -1;
+            if (read) {
+                byPosition.firstKey = ends.value(0).toLongLong();
+                byPosition.lastKey = ends.value(1).toLongLong();
+            }
             ends.finish();
-            if (read && high - low + 1 == count) {
+            if (read && &m_table == &tables::employee())
+                byPosition.gapCount = keygaps::countBetween(m_db);
+            if (read && ranked) {
+                byPosition.rankColumn = m_table.column(query.conditions[0].column).name;
+                byPosition.rankExcluded = query.conditions[0].value;
+            }
+            const qint64 low = byPosition.firstKey, high = byPosition.lastKey;
+            if (read && everyRow && high - low + 1 == count) {
+                // No key missing between the first and the last: the key of a
+                // position is the first key plus the position.
                 byPosition.denseFrom = low;
-            } else if (read && !byPosition.gapCount.isEmpty()) {
+            } else if (read && everyRow && !byPosition.gapCount.isEmpty()) {
                 // Keys missing, each of them known: the key of a position follows from
                 // the missing keys before it (keysThroughGaps()).
                 QSqlQuery& gaps = run(byPosition.gapCount, {low, high});
-                if (nextRow(gaps) && high - low + 1 - gaps.value(0).toLongLong() == count) {
-                    byPosition.gappedFrom = low;
-                    byPosition.firstKey = low;
-                    byPosition.lastKey = high;
-                }
+                if (nextRow(gaps) && high - low + 1 - gaps.value(0).toLongLong() == count)
+                    byPosition.gapsKnown = true;
                 gaps.finish();
             }
         }
@@ -312,8 +309,7 @@ void RecordListModel::readFailed(const QString& text) const {
 
 bool RecordListModel::positionsKnown() const {
     return !m_open || !m_keysByPosition.keyset || m_keysByPosition.denseFrom >= 0 ||
-           m_keysByPosition.gappedFrom >= 0 || m_count <= 4 * ChunkSize ||
-           m_learnedTo >= m_count - 1;
+           m_keysByPosition.gapsKnown || m_count <= 4 * ChunkSize || m_learnedTo >= m_count - 1;
 }
 
 QSqlQuery& RecordListModel::run(const QString& sql, const QVariantList& params) const {
@@ -714,8 +710,8 @@ const QVector<qint64>& RecordListModel::chunk(int chunkIndex) const {
         keys.reserve(size);
         for (qint64 k = 0; k < size; ++k)
             keys.append(m_keysByPosition.denseFrom + first + k);
-    } else if (size > 0 && (m_keysByPosition.gappedFrom < 0 ||
-                            !keysThroughGaps(first, size, keys) || keys.size() != size)) {
+    } else if (size > 0 && (!m_keysByPosition.gapsKnown || !keysThroughGaps(first, size, keys) ||
+                            keys.size() != size)) {
         keys = readKeys(first, size);
         if (m_keysByPosition.keyset && keys.size() == size) {
             m_known.insert(first, keys.first());

@@ -121,7 +121,7 @@ private:
     // The missing keys in [from, to); 0 where they are not kept.
     qint64 gapsBetween(qint64 from, qint64 to) const;
     // The keys of a chunk of a list of every row in table order whose missing keys
-    // are all known (gappedFrom).
+    // are all known (gapsKnown).
     bool keysThroughGaps(qint64 first, qint64 size, QVector<qint64>& keys) const;
     // A statement of the list, prepared once for the connection (Database::cached),
     // with values bound and run; throws DbError. Read it, then finish() it.
@@ -145,7 +145,7 @@ private:
         // to) (store/KeyGaps.h); empty where they are not kept. A list that relies on
         // them checks first that they add up with its rows.
         QString gapCount;
-        qint64 gappedFrom = -1; // every row in table order, every missing key known: the first
+        bool gapsKnown = false; // every row in table order, every missing key known
         bool keyset = false;    // walks from known rows (keysetPieces()) serve the query
         // A list in table order whose one condition is "differs from a value" on a
         // column an index begins with (the working employees): how many of its rows
@@ -159,6 +159,8 @@ private:
         // a known missing key (then the position of a key follows from the excluded
         // rows and missing keys before it alone).
         bool rankDense = false;
+        // The table's first and last key, read at opening for a list in table order
+        // of every row or of a rank column.
         qint64 firstKey = 0, lastKey = -1;
     };
     // The statements are kept by the connection, by their text: a list opened again,
